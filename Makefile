@@ -1,0 +1,86 @@
+# Palimora: every target installs what it needs first, so each works on a fresh Debian 12 machine.
+
+JOBS        ?= $(shell nproc)
+BUILD       ?= build
+ASAN_BUILD  ?= build-asan
+TSAN_BUILD  ?= build-tsan
+FUZZ_BUILD  ?= build-fuzz
+CMAKE_FLAGS ?=
+ARTEFACTS    = $(BUILD)/plugin/Palimora_artefacts/Release
+
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
+.PHONY: all deps build test test-release test-asan test-tsan test-fuzz fuzz demo install \
+        screenshot art-preview windows test-windows clean
+
+all: build
+
+deps:
+	tools/install-deps.sh build test host render
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS)
+
+test: test-release test-asan test-tsan test-fuzz
+
+test-release: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+# The unit suites again with AddressSanitizer and UndefinedBehaviorSanitizer over our code and JUCE's.
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
+	    "-DPALIMORA_SANITIZE=address;undefined" $(CMAKE_FLAGS)
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target palimora_tests palimora_engine_tests
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j$(JOBS) -L unit
+
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
+	    -DPALIMORA_SANITIZE=thread $(CMAKE_FLAGS)
+	cmake --build $(TSAN_BUILD) -j$(JOBS) --target palimora_concurrency_tests
+	cd $(TSAN_BUILD) && ctest --output-on-failure -L concurrency
+
+$(FUZZ_BUILD)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
+	    -DPALIMORA_SANITIZE=fuzzer $(CMAKE_FLAGS)
+
+test-fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target palimora_state_fuzzer
+	cd $(FUZZ_BUILD) && ctest --output-on-failure -L fuzz
+
+# A long fuzzing session over the saved-state reader; FUZZ_SECONDS sets its length.
+FUZZ_SECONDS ?= 600
+fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target palimora_state_fuzzer
+	mkdir -p $(FUZZ_BUILD)/corpus
+	$(FUZZ_BUILD)/tests/fuzz/palimora_state_fuzzer -max_total_time=$(FUZZ_SECONDS) \
+	    $(FUZZ_BUILD)/corpus tests/fuzz/corpus
+
+demo: build
+	tools/demo.sh $(BUILD)
+
+install: build
+	mkdir -p $(HOME)/.vst $(HOME)/.vst3 $(HOME)/.lv2
+	cp $(ARTEFACTS)/VST/*.so $(HOME)/.vst/
+	cp -r $(ARTEFACTS)/VST3/Palimora.vst3 $(HOME)/.vst3/
+	cp -r $(ARTEFACTS)/LV2/Palimora.lv2 $(HOME)/.lv2/
+	@echo "installed into $(HOME)/.vst, $(HOME)/.vst3 and $(HOME)/.lv2"
+
+screenshot: build
+	$(BUILD)/tools/palimora-screenshot docs/palimora-window.png
+
+art-preview: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) --target palimora_art_preview
+
+windows:
+	tools/install-deps.sh windows
+	tools/windows/build.sh
+
+test-windows: windows
+	tools/windows/test.sh
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) build-windows

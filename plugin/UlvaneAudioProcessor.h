@@ -1,0 +1,85 @@
+#pragma once
+
+#include "engine/LevelFollower.h"
+#include "engine/OnePoleSmoother.h"
+#include "engine/ReverseEngine.h"
+#include "engine/SmoothedDelayLine.h"
+#include "plugin/AudioParameterFloatTextScaled.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <cstdint>
+#include <vector>
+
+class UlvaneAudioProcessor : public juce::AudioProcessor
+{
+public:
+    UlvaneAudioProcessor();
+    ~UlvaneAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    void reset() override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    // Block processing helpers (engine/UlvaneAudioProcessorAudio.cpp).
+    void updateEngineSettings();
+    int noteLengthInSamples (double beatsPerSecond, double noteIndex);
+    void updateLatency();
+
+    // Seeds the engines' "Trigger Random" draws: distinct per instance, the same at every prepare.
+    static uint32_t nextRandomSeed();
+    const uint32_t randomSeed = nextRandomSeed();
+
+    // Sets the text range of "Size" to the seconds of the current "Max Size" choice.
+    void applySizeDisplayRange();
+
+    AudioParameterFloatTextScaled* sizeParam = nullptr;
+    juce::AudioParameterChoice* sizeBeatsParam = nullptr;
+    juce::AudioParameterFloat* triggerLevelParam = nullptr;
+    juce::AudioParameterChoice* triggerTypeParam = nullptr;
+    juce::AudioParameterChoice* modeParam = nullptr;
+    juce::AudioParameterChoice* maxSizeParam = nullptr;
+    juce::AudioParameterBool* timeAlignParam = nullptr;
+    juce::AudioParameterFloat* mixParam = nullptr;
+    juce::AudioParameterBool* stuckParam = nullptr;
+
+    bool wasPlaying = false;
+    bool showHelp = false;
+    int alignOffset = 0;
+    double preparedSampleRate = 48000.0;
+
+    std::vector<ReverseEngine> engines;
+    std::vector<LevelFollower> levelFollowers;
+    std::vector<SmoothedDelayLine> outputAlignDelays;
+    std::vector<SmoothedDelayLine> dryAlignDelays;
+    std::vector<std::vector<float>> dryBuffers;
+    std::vector<OnePoleSmoother<float>> mixSmoothers;
+
+private:
+    static BusesProperties stereoInOut();
+    void addParameters();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UlvaneAudioProcessor)
+};

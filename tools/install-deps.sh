@@ -1,0 +1,32 @@
+#!/bin/sh
+# Installs the Debian packages a build or test step needs, skipping those already present.
+# Usage: tools/install-deps.sh GROUP...   (groups: build test gui host render windows)
+set -eu
+
+pkgs_build="cmake g++ make ccache pkg-config juce-modules-source fst-dev \
+  libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev \
+  libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev \
+  lv2-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pil python3-numpy \
+  fonts-liberation zlib1g-dev libpng-dev"
+pkgs_test="clang libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick"
+pkgs_host="ardour jalv jackd2"
+pkgs_render="espeak-ng sox"
+pkgs_windows="g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 dpkg-dev"
+
+want=""
+for group in "$@"; do
+  eval "want=\"\$want \$pkgs_$group\""
+done
+
+missing=""
+for p in $want; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+echo "installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq || true
+$SUDO apt-get install -y -qq --no-install-recommends $missing

@@ -1,5 +1,6 @@
 #include "plugin/UlvaneAudioProcessor.h"
 
+#include "editor/UlvaneAudioProcessorEditor.h"
 #include "plugin/ParameterTables.h"
 
 namespace
@@ -84,5 +85,5 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 
 juce::AudioProcessorEditor* UlvaneAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new UlvaneAudioProcessorEditor (*this);
 }

@@ -1,0 +1,545 @@
+#include "editor/UlvaneAudioProcessorEditor.h"
+
+#include "BinaryData.h"
+#include "editor/ArialFont.h"
+#include "screen/UserSettings.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+juce::Image cached (const char* data, int size)
+{
+    return juce::ImageCache::getFromMemory (data, size);
+}
+
+#define PALIMORA_IMAGE(name) cached (BinaryData::name, BinaryData::name##Size)
+
+enum RadioGroup { triggerTypeGroup = 1, modeGroup = 2, maxSizeGroup = 3 };
+
+constexpr int lightHistoryBySize[] { 7, 15, 30 };
+constexpr double readoutGlitchInBeat = 0.986;
+constexpr double readoutChangeOutsideBeat = 0.26;
+constexpr int garbledCellCount = 6;
+
+// Built by every editor as it opens; one line for the whole process.
+juce::String& processVersionLine()
+{
+    static juce::String line;
+    return line;
+}
+
+void setImagesOf (juce::ImageButton& button, const juce::Image& normal, const juce::Image& down)
+{
+    const juce::Colour transparent (0x00FFFFFF);
+    button.setImages (true, false, true, normal, 1.0f, transparent, normal, 1.0f, transparent, down, 1.0f, transparent, 0.0f);
+}
+
+bool isOn (const juce::AudioProcessorParameter& parameter) { return parameter.getValue() >= 0.5f; }
+
+// The first button of a radio group that is on, or -1.
+template <typename... Buttons>
+int firstOn (const Buttons&... buttons)
+{
+    int index = 0;
+    for (const juce::Button* b : { static_cast<const juce::Button*> (&buttons)... })
+    {
+        if (b->getToggleState())
+            return index;
+        ++index;
+    }
+    return -1;
+}
+} // namespace
+
+UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& processor)
+    : juce::AudioProcessorEditor (processor),
+      audioProcessor (processor),
+      readoutRandom (std::random_device {}()),
+      textFont (makeArialFont (11.0f, juce::Font::plain)),
+      videoScreen (editorLookAndFeel),
+      triggerLightHistory (30, false)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&editorLookAndFeel);
+    setLookAndFeel (&editorLookAndFeel);
+
+    setSize (windowWidth, windowHeight);
+    setResizable (false, false);
+
+    background.setImage (PALIMORA_IMAGE (background_png));
+    background.setInterceptsMouseClicks (false, false);
+    addAndMakeVisible (background);
+
+    setUpKnobs();
+    setUpButtons();
+
+    levelRefusalImage.setImage (PALIMORA_IMAGE (fuckoff_invalid_png));
+    maxSizeCover.setImage (PALIMORA_IMAGE (max_size_disabled_png));
+    lightInactiveImage.setImage (PALIMORA_IMAGE (threshlight_off_png));
+    lightIdleImage.setImage (PALIMORA_IMAGE (threshlight_on_png));
+    lightTriggeredImage.setImage (PALIMORA_IMAGE (threshlight_on_triggered_png));
+    addChildrenInStackingOrder();
+
+    modeKnobStrips = { PALIMORA_IMAGE (knob_mode1_png), PALIMORA_IMAGE (knob_mode2_png), PALIMORA_IMAGE (knob_mode3_png) };
+
+    helpButton.setToggleState (audioProcessor.showHelp, juce::dontSendNotification);
+
+    videoScreen.setHighSpeed (UserSettings::readHighSpeedText() == "1");
+
+    updateScreenState();
+    addAndMakeVisible (videoScreen);
+    helpOverlay.setInterceptsMouseClicks (false, false);
+    addChildComponent (helpOverlay);
+
+    triggerLightHistory.assign (30, false);
+    processVersionLine() = versionLine (audioProcessor.wrapperType);
+
+    resized();
+    startTimer (tickMilliseconds);
+}
+
+UlvaneAudioProcessorEditor::~UlvaneAudioProcessorEditor()
+{
+    stopTimer();
+    for (auto* knob : { &sizeKnob, &sizeBeatsKnob, &triggerLevelKnob, &mixKnob })
+        knob->setLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
+
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &editorLookAndFeel)
+        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+juce::String UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::WrapperType wrapperType)
+{
+    const auto formatWord = [wrapperType]() -> juce::String
+    {
+        switch (wrapperType)
+        {
+            case juce::AudioProcessor::wrapperType_VST: return "VST";
+            case juce::AudioProcessor::wrapperType_VST3: return "VST3";
+            case juce::AudioProcessor::wrapperType_AudioUnit:
+            case juce::AudioProcessor::wrapperType_AudioUnitv3: return "AU";
+            case juce::AudioProcessor::wrapperType_AAX: return "AAX";
+            default: return {};
+        }
+    }();
+
+    // Major 1, minor 0 and 3 written together, build 249: "1.03.249".
+    return "Palimora " + formatWord + " v" + juce::String (1) + "." + juce::String (0) + juce::String (3) + "."
+           + juce::String (249);
+}
+
+void UlvaneAudioProcessorEditor::setUpKnobs()
+{
+    struct KnobSetUp
+    {
+        TextureSlider& knob;
+        juce::Image strip;
+        double minimum, maximum, interval;
+    };
+
+    const KnobSetUp knobs[] {
+        { sizeKnob, PALIMORA_IMAGE (knob_mode1_png), 0.0, 1.0, 0.001 },
+        { sizeBeatsKnob, PALIMORA_IMAGE (knob_mode2_png), 0.0, 12.0, 1.0 },
+        { triggerLevelKnob, PALIMORA_IMAGE (smallknob_off_png), -45.0, 0.0, 0.1 },
+        { mixKnob, PALIMORA_IMAGE (mixknob_png), 0.0, 100.0, 0.1 },
+    };
+
+    for (const auto& k : knobs)
+    {
+        k.knob.setFilmStrip (k.strip);
+        k.knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+        k.knob.setRange (k.minimum, k.maximum, k.interval);
+        k.knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 90, 0);
+        if (&k.knob == &triggerLevelKnob)
+            k.knob.setSkewFactor (std::log (0.5) / std::log ((-20.0 + 45.0) / 45.0));
+        k.knob.setLookAndFeel (&editorLookAndFeel);
+    }
+}
+
+void UlvaneAudioProcessorEditor::setUpButtons()
+{
+    struct ButtonSetUp
+    {
+        juce::ImageButton& button;
+        juce::Image normal, down;
+        int group;
+        juce::Rectangle<int> clickableArea;
+    };
+
+    const ButtonSetUp buttons[] {
+        { triggerAllButton, PALIMORA_IMAGE (btn_all_up_png), PALIMORA_IMAGE (btn_all_down_png), triggerTypeGroup, { 429, 53, 113, 88 } },
+        { triggerAlternatingButton, PALIMORA_IMAGE (btn_alt_up_png), PALIMORA_IMAGE (btn_alt_down_png), triggerTypeGroup, { 430, 142, 111, 86 } },
+        { triggerRandomButton, PALIMORA_IMAGE (btn_chs_up_png), PALIMORA_IMAGE (btn_chs_down_png), triggerTypeGroup, { 430, 231, 109, 83 } },
+        { millisecondModeButton, PALIMORA_IMAGE (btn_grn_up_png), PALIMORA_IMAGE (btn_grn_down_png), modeGroup, { 295, 56, 108, 82 } },
+        { beatModeButton, PALIMORA_IMAGE (btn_bte_up_png), PALIMORA_IMAGE (btn_bte_down_png), modeGroup, { 294, 141, 110, 84 } },
+        { levelModeButton, PALIMORA_IMAGE (btn_amp_up_png), PALIMORA_IMAGE (btn_amp_down_png), modeGroup, { 292, 228, 112, 86 } },
+        { smallSizeButton, PALIMORA_IMAGE (maxsize_small_off_png), PALIMORA_IMAGE (maxsize_small_on_png), maxSizeGroup, { 517, 407, 20, 20 } },
+        { mediumSizeButton, PALIMORA_IMAGE (maxsize_medium_off_png), PALIMORA_IMAGE (maxsize_medium_on_png), maxSizeGroup, { 516, 430, 20, 20 } },
+        { largeSizeButton, PALIMORA_IMAGE (maxsize_large_off_png), PALIMORA_IMAGE (maxsize_large_on_png), maxSizeGroup, { 516, 450, 20, 20 } },
+        { timeAlignSwitch, PALIMORA_IMAGE (latency_off_png), PALIMORA_IMAGE (latency_on_png), 0, { 443, 336, 88, 32 } },
+        { stuckButton, PALIMORA_IMAGE (stuckmode_up_png), PALIMORA_IMAGE (stuckmode_down_png), 0, { 508, 485, 40, 58 } },
+        { helpButton, PALIMORA_IMAGE (help_btn_off_png), PALIMORA_IMAGE (help_btn_on_png), 0, { 559, 575, 40, 35 } },
+    };
+
+    for (const auto& b : buttons)
+    {
+        setImagesOf (b.button, b.normal, b.down);
+        const auto& area = b.clickableArea;
+
+        if (auto* momentary = dynamic_cast<ZorbImageMomentaryButton*> (&b.button))
+        {
+            momentary->setClickableArea (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+        }
+        else
+        {
+            auto& button = static_cast<ZorbImageButton&> (b.button);
+            button.setClickableArea (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+            button.setClickingTogglesState (true);
+            if (b.group != 0)
+                button.setRadioGroupId (b.group);
+        }
+
+        b.button.addListener (this);
+    }
+}
+
+void UlvaneAudioProcessorEditor::addChildrenInStackingOrder()
+{
+    for (auto* c : std::initializer_list<juce::Component*> { &triggerAllButton, &triggerAlternatingButton, &triggerRandomButton,
+                                                             &smallSizeButton, &mediumSizeButton, &largeSizeButton,
+                                                             &timeAlignSwitch, &stuckButton })
+        addAndMakeVisible (c);
+
+    for (auto* light : { &lightIdleImage, &lightInactiveImage, &lightTriggeredImage })
+        addChildComponent (light);
+
+    addAndMakeVisible (triggerLevelKnob);
+    addChildComponent (levelRefusalImage);
+    addChildComponent (maxSizeCover);
+    addAndMakeVisible (mixKnob);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &millisecondModeButton, &beatModeButton, &levelModeButton,
+                                                             &sizeKnob, &sizeBeatsKnob, &helpButton, &timeReadout })
+        addAndMakeVisible (c);
+
+    for (auto* knob : { &sizeKnob, &sizeBeatsKnob, &triggerLevelKnob, &mixKnob })
+        knob->addListener (this);
+}
+
+void UlvaneAudioProcessorEditor::paint (juce::Graphics&) {}
+
+void UlvaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    g.setFont (textFont);
+    g.setColour (juce::Colour (0xFF8B8680));
+    g.drawText (processVersionLine(), juce::Rectangle<int> (4, 597, 176, 12), juce::Justification::right, true);
+}
+
+void UlvaneAudioProcessorEditor::resized()
+{
+    background.setBounds (0, 0, windowWidth, windowHeight);
+
+    triggerAllButton.setTopLeftPosition (370, 37);
+    triggerAlternatingButton.setTopLeftPosition (369, 126);
+    triggerRandomButton.setTopLeftPosition (369, 214);
+    millisecondModeButton.setTopLeftPosition (234, 40);
+    beatModeButton.setTopLeftPosition (234, 125);
+    levelModeButton.setTopLeftPosition (232, 212);
+    smallSizeButton.setTopLeftPosition (498, 392);
+    mediumSizeButton.setTopLeftPosition (501, 413);
+    largeSizeButton.setTopLeftPosition (501, 434);
+    timeAlignSwitch.setTopLeftPosition (443, 336);
+    stuckButton.setTopLeftPosition (508, 485);
+    helpButton.setBounds (556, 575, 40, 35);
+
+    sizeKnob.setBounds (355, 379, 123, 122);
+    sizeBeatsKnob.setBounds (355, 379, 123, 122);
+    triggerLevelKnob.setBounds (319, 336, 50, 50);
+    mixKnob.setBounds (290, 392, 41, 41);
+
+    levelRefusalImage.setBounds (311, 321, 114, 65);
+    maxSizeCover.setBounds (496, 393, 65, 90);
+    for (auto* light : { &lightInactiveImage, &lightIdleImage, &lightTriggeredImage })
+        light->setBounds (324, 317, 81, 68);
+
+    timeReadout.setBounds (385, 521, 65, 16);
+    videoScreen.setBounds (29, 27, 216, 517);
+    helpOverlay.setBounds (0, 0, windowWidth, windowHeight);
+}
+
+juce::RangedAudioParameter* UlvaneAudioProcessorEditor::getParameterForSlider (juce::Slider* slider) const
+{
+    if (slider == &sizeKnob) return audioProcessor.sizeParam;
+    if (slider == &sizeBeatsKnob) return audioProcessor.sizeBeatsParam;
+    if (slider == &triggerLevelKnob) return audioProcessor.triggerLevelParam;
+    if (slider == &mixKnob) return audioProcessor.mixParam;
+    return nullptr;
+}
+
+void UlvaneAudioProcessorEditor::setChoiceWithGesture (juce::AudioParameterChoice& parameter, int index)
+{
+    if (parameter.getIndex() == index)
+        return;
+
+    parameter.beginChangeGesture();
+    parameter = index;
+    parameter.endChangeGesture();
+}
+
+void UlvaneAudioProcessorEditor::updateScreenState()
+{
+    videoScreen.modeIndex = audioProcessor.modeParam->getIndex();
+    videoScreen.triggerTypeIndex = audioProcessor.triggerTypeParam->getIndex();
+    videoScreen.timeAlignOn = isOn (*audioProcessor.timeAlignParam);
+    videoScreen.mixValue = audioProcessor.mixParam->get();
+    videoScreen.sizeBeatsValue = sizeBeatsKnob.getValue();
+    videoScreen.sizeBeatsMaximum = sizeBeatsKnob.getMaximum();
+    videoScreen.sizeValue = sizeKnob.getValue();
+}
+
+void UlvaneAudioProcessorEditor::repaintScreenForNewState()
+{
+    updateScreenState();
+    videoScreen.updateClipStrip();
+    videoScreen.repaint();
+}
+
+void UlvaneAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    const auto value = slider->getValue();
+
+    if (slider == &sizeKnob)
+        *audioProcessor.sizeParam = (float) value;
+    else if (slider == &sizeBeatsKnob)
+        *audioProcessor.sizeBeatsParam = (int) value;
+    else if (slider == &triggerLevelKnob)
+        *audioProcessor.triggerLevelParam = (float) value;
+    else if (slider == &mixKnob)
+        *audioProcessor.mixParam = (float) value;
+}
+
+void UlvaneAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
+{
+    if (auto* parameter = getParameterForSlider (slider))
+        parameter->beginChangeGesture();
+
+    if (slider == &sizeKnob || slider == &sizeBeatsKnob)
+        sizeKnobDragging = true;
+}
+
+void UlvaneAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
+{
+    if (auto* parameter = getParameterForSlider (slider))
+        parameter->endChangeGesture();
+
+    if (slider == &sizeKnob || slider == &sizeBeatsKnob)
+        sizeKnobDragging = false;
+}
+
+void UlvaneAudioProcessorEditor::buttonClicked (juce::Button* b)
+{
+    if (b == &helpButton)
+        audioProcessor.showHelp = helpButton.getToggleState();
+
+    if (const auto type = firstOn (triggerAllButton, triggerAlternatingButton, triggerRandomButton); type >= 0)
+        setChoiceWithGesture (*audioProcessor.triggerTypeParam, type);
+
+    if (b == &triggerAllButton || b == &triggerAlternatingButton || b == &triggerRandomButton)
+    {
+        repaintScreenForNewState();
+        return;
+    }
+
+    if (const auto mode = firstOn (millisecondModeButton, beatModeButton, levelModeButton); mode >= 0)
+    {
+        setChoiceWithGesture (*audioProcessor.modeParam, mode);
+        if (mode == 1)
+            sizeBeatsKnob.setFilmStrip (modeKnobStrips[1]);
+        else
+            sizeKnob.setFilmStrip (modeKnobStrips[(size_t) mode]);
+    }
+
+    if (b == &millisecondModeButton || b == &beatModeButton || b == &levelModeButton)
+    {
+        repaintScreenForNewState();
+        return;
+    }
+
+    if (const auto size = firstOn (smallSizeButton, mediumSizeButton, largeSizeButton); size >= 0)
+        setChoiceWithGesture (*audioProcessor.maxSizeParam, size);
+
+    if (b == &smallSizeButton || b == &mediumSizeButton || b == &largeSizeButton)
+        return;
+
+    if (b == &stuckButton)
+    {
+        auto& stuck = *audioProcessor.stuckParam;
+        stuck.beginChangeGesture();
+        stuck = stuckButton.getToggleState();
+        stuck.endChangeGesture();
+        return;
+    }
+
+    auto& timeAlign = *audioProcessor.timeAlignParam;
+    if (timeAlignSwitch.getToggleState() != isOn (timeAlign))
+    {
+        timeAlign.beginChangeGesture();
+        timeAlign = timeAlignSwitch.getToggleState();
+        timeAlign.endChangeGesture();
+    }
+}
+
+bool UlvaneAudioProcessorEditor::sampleTriggerLight()
+{
+    triggerLightHistory[0] = audioProcessor.engines[0].levelTriggerIndex.load() >= 0;
+    std::rotate (triggerLightHistory.begin(), triggerLightHistory.begin() + 1, triggerLightHistory.end());
+    return triggerLightHistory[0];
+}
+
+void UlvaneAudioProcessorEditor::updateSizeKnobFlag (int mode)
+{
+    bool changed = false;
+
+    if (sizeKnobDragging)
+    {
+        const auto value = audioProcessor.sizeParam->get();
+        changed = value != lastSizeValue;
+        lastSizeValue = value;
+    }
+    else
+    {
+        lastSizeValue = -1.0f;
+    }
+
+    videoScreen.fastGlitch = mode == 1 ? sizeKnobDragging : changed;
+}
+
+void UlvaneAudioProcessorEditor::followParametersWithKnobs (int mode)
+{
+    sizeKnob.setValue (audioProcessor.sizeParam->get(), juce::dontSendNotification);
+    sizeBeatsKnob.setValue (audioProcessor.sizeBeatsParam->getIndex(), juce::dontSendNotification);
+    triggerLevelKnob.setValue (audioProcessor.triggerLevelParam->get(), juce::dontSendNotification);
+    mixKnob.setValue (audioProcessor.mixParam->get(), juce::dontSendNotification);
+
+    // The Size knob wears the face of the mode it serves, also when the mode was set by the host
+    // or a loaded project rather than by a click.
+    if (mode != 1)
+        sizeKnob.setFilmStrip (modeKnobStrips[mode == 2 ? 2 : 0]);
+}
+
+void UlvaneAudioProcessorEditor::followParametersWithRadioButtons (int mode, int type)
+{
+    const std::array<juce::Button*, 3> typeButtons { &triggerAllButton, &triggerAlternatingButton, &triggerRandomButton };
+    const std::array<juce::Button*, 3> modeButtons { &millisecondModeButton, &beatModeButton, &levelModeButton };
+    bool switched = false;
+
+    const auto switchOn = [&switched] (juce::Button& button)
+    {
+        if (! button.getToggleState())
+        {
+            button.setToggleState (true, juce::dontSendNotification);
+            switched = true;
+        }
+    };
+
+    if (juce::isPositiveAndBelow (type, 3))
+        switchOn (*typeButtons[(size_t) type]);
+    if (juce::isPositiveAndBelow (mode, 3))
+        switchOn (*modeButtons[(size_t) mode]);
+
+    if (switched)
+    {
+        updateScreenState();
+        videoScreen.repaint();
+    }
+}
+
+void UlvaneAudioProcessorEditor::followMaxSize()
+{
+    const auto index = juce::jlimit (0, 2, audioProcessor.maxSizeParam->getIndex());
+    auto& button = *std::array<juce::Button*, 3> { &smallSizeButton, &mediumSizeButton, &largeSizeButton }[(size_t) index];
+
+    if (! button.getToggleState())
+    {
+        button.setToggleState (true, juce::dontSendNotification);
+        triggerLightHistory.resize ((size_t) lightHistoryBySize[index], false);
+    }
+}
+
+void UlvaneAudioProcessorEditor::followSwitches()
+{
+    const bool timeAlignOn = isOn (*audioProcessor.timeAlignParam);
+    if (timeAlignSwitch.getToggleState() != timeAlignOn)
+    {
+        timeAlignSwitch.setToggleState (timeAlignOn, juce::dontSendNotification);
+        updateScreenState();
+        videoScreen.repaint();
+    }
+
+    const bool stuckOn = isOn (*audioProcessor.stuckParam);
+    if (stuckButton.getToggleState() != stuckOn)
+        stuckButton.setToggleState (stuckOn, juce::dontSendNotification);
+}
+
+int UlvaneAudioProcessorEditor::nextReadoutCell (int mode)
+{
+    if (mode == 1)
+    {
+        auto cell = audioProcessor.sizeBeatsParam->getIndex() + TimeReadout::firstNoteValueCell;
+        if (readoutDistribution (readoutRandom) > readoutGlitchInBeat)
+            cell = (int) (readoutDistribution (readoutRandom) * garbledCellCount);
+        return cell;
+    }
+
+    if (readoutDistribution (readoutRandom) > readoutChangeOutsideBeat)
+        lastGlitchCell = (int) (readoutDistribution (readoutRandom) * garbledCellCount);
+    return lastGlitchCell;
+}
+
+void UlvaneAudioProcessorEditor::updateHelpOverlay (int mode)
+{
+    helpOverlay.setVisible (helpButton.getToggleState());
+    helpOverlay.modeIndex = mode;
+    helpOverlay.maxSizeIndex = audioProcessor.maxSizeParam->getIndex();
+    helpOverlay.triggerLevelValue = (float) triggerLevelKnob.getValue();
+    helpOverlay.mixValue = (float) mixKnob.getValue();
+    helpOverlay.sizeValue = (float) sizeKnob.getValue();
+    helpOverlay.sizeBeatsValue = (float) sizeBeatsKnob.getValue();
+}
+
+void UlvaneAudioProcessorEditor::timerCallback()
+{
+    const bool lit = sampleTriggerLight();
+
+    const auto mode = audioProcessor.modeParam->getIndex();
+    const auto type = audioProcessor.triggerTypeParam->getIndex();
+    updateScreenState();
+
+    levelRefusalImage.setVisible (triggerLevelKnob.isMouseButtonDown() && mode != 2);
+    maxSizeCover.setVisible (mode == 1);
+    lightIdleImage.setVisible (mode == 2 && ! lit);
+    lightTriggeredImage.setVisible (mode == 2 && lit);
+    lightInactiveImage.setVisible (mode != 2);
+
+    updateSizeKnobFlag (mode);
+    followParametersWithKnobs (mode);
+    followParametersWithRadioButtons (mode, type);
+
+    sizeKnob.setVisible (mode != 1);
+    sizeKnob.setEnabled (mode != 1);
+    sizeBeatsKnob.setVisible (mode == 1);
+    sizeBeatsKnob.setEnabled (mode == 1);
+
+    triggerLevelKnob.setFilmStrip (mode == 2 ? PALIMORA_IMAGE (smallknob_on_png) : PALIMORA_IMAGE (smallknob_off_png));
+    triggerLevelKnob.setEnabled (mode == 2);
+
+    followMaxSize();
+    followSwitches();
+
+    timeReadout.setCell (nextReadoutCell (mode));
+    timeReadout.repaint();
+
+    updateHelpOverlay (mode);
+}

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "editor/LookAndFeel_Vexmoor.h"
+#include "editor/TextureSlider.h"
+#include "editor/TimeReadout.h"
+#include "editor/ZorbImageButton.h"
+#include "editor/ZorbImageMomentaryButton.h"
+#include "plugin/UlvaneAudioProcessor.h"
+#include "screen/HelpOverlay.h"
+#include "screen/VideoScreen.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <random>
+#include <vector>
+
+// The plug-in window: a fixed panel of bitmap controls bound to the parameters by hand. Clicks
+// and drags write the parameters inside change gestures; a 66 ms tick reads every parameter back
+// and moves the controls without notifying anyone, so only user actions reach the host.
+class UlvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                   private juce::Timer,
+                                   private juce::Slider::Listener,
+                                   private juce::Button::Listener
+{
+public:
+    static constexpr int windowWidth = 593;
+    static constexpr int windowHeight = 610;
+    static constexpr int tickMilliseconds = 66;
+
+    explicit UlvaneAudioProcessorEditor (UlvaneAudioProcessor& processor);
+    ~UlvaneAudioProcessorEditor() override;
+
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void resized() override;
+
+    // One display update; the timer calls it every 66 ms.
+    void timerCallback() override;
+
+    // The line printed at the bottom left, e.g. "Palimora VST v1.03.249".
+    static juce::String versionLine (juce::AudioProcessor::WrapperType wrapperType);
+
+    // Seeds the read-out's flicker, so its rules can be followed exactly.
+    void seedRandom (std::uint32_t seed) { readoutRandom.seed (seed); }
+
+    LookAndFeel_Vexmoor editorLookAndFeel;
+    UlvaneAudioProcessor& audioProcessor;
+
+    TextureSlider sizeKnob, sizeBeatsKnob, triggerLevelKnob, mixKnob;
+
+    juce::ImageComponent background, levelRefusalImage, maxSizeCover, lightInactiveImage, lightIdleImage,
+        lightTriggeredImage;
+
+    ZorbImageButton triggerAllButton, triggerAlternatingButton, triggerRandomButton;
+    ZorbImageButton millisecondModeButton, beatModeButton, levelModeButton;
+    ZorbImageButton smallSizeButton, mediumSizeButton, largeSizeButton;
+    ZorbImageButton timeAlignSwitch;
+    ZorbImageMomentaryButton stuckButton { "Rivorivev" };
+
+    std::array<juce::Image, 3> modeKnobStrips;
+    std::mt19937 readoutRandom;
+    std::uniform_real_distribution<double> readoutDistribution { 0.0, 1.0 };
+    juce::Font textFont;
+    ZorbImageButton helpButton;
+    int lastGlitchCell = 0;
+    TimeReadout timeReadout;
+    VideoScreen videoScreen;
+    HelpOverlay helpOverlay;
+    bool sizeKnobDragging = false;
+    float lastSizeValue = -1.0f;
+    std::vector<bool> triggerLightHistory;
+
+private:
+    void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
+    void buttonClicked (juce::Button* button) override;
+
+    juce::RangedAudioParameter* getParameterForSlider (juce::Slider* slider) const;
+    void setChoiceWithGesture (juce::AudioParameterChoice& parameter, int index);
+    void updateScreenState();
+
+    void setUpKnobs();
+    void setUpButtons();
+    void addChildrenInStackingOrder();
+    void repaintScreenForNewState();
+
+    bool sampleTriggerLight();
+    void updateSizeKnobFlag (int mode);
+    void followParametersWithKnobs (int mode);
+    void followParametersWithRadioButtons (int mode, int type);
+    void followMaxSize();
+    void followSwitches();
+    int nextReadoutCell (int mode);
+    void updateHelpOverlay (int mode);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UlvaneAudioProcessorEditor)
+};

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "engine/OnePoleSmoother.h"
+#include "engine/RandomSource.h"
+#include "engine/RelaxedAtomic.h"
+#include "engine/SmoothedDelayLine.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// One channel of the effect: records its input continuously and, at each segment start, plays the
+// most recent segment of it back (normally reversed) with short crossfades against a pass-through.
+class ReverseEngine
+{
+public:
+    // "trigger type" and "mode" choice indices.
+    static constexpr int triggerAll = 0, triggerAlternating = 1, triggerRandom = 2;
+    static constexpr int modeMillisecond = 0, modeBeat = 1, modeLevel = 2;
+
+    // "Trigger Random" accepts a slot when a draw over 0 ... 32767 falls below this: about one in three.
+    static constexpr int randomAcceptBelow = 10922;
+
+    ReverseEngine (int capacity, double sampleRate);
+
+    // Back to idle with the segment grid restarted; buffer contents are kept.
+    void reset();
+
+    // One block of one channel; input and output may be the same buffer.
+    void process (int numSamples, const float* input, float* output);
+
+    // Slows what is left of the current playback so that it lasts until a longer segment ends.
+    void retargetPlaybackRate (int newLength);
+
+    // Applies a length at once; lengths below 1 or at or beyond the capacity are ignored (returns false).
+    bool setSegmentLength (int length);
+
+    // Applies a length at the next segment start (at once while the engine is fresh).
+    void requestSegmentLength (int length);
+
+    void seedRandom (uint32_t seed);
+
+    int getCapacity() const { return inputDelay.capacity; }
+
+    int samplesIntoSegment = 0;
+    bool isPlayingSegment = false;
+    int segmentLength;
+    int samplesSinceStart = 0;
+    int triggerType = triggerAll;
+    int timeMode = modeMillisecond;
+    int fadeLength;
+    int fadePosition = 0;
+    RelaxedAtomic<int> levelTriggerIndex { -1 }; // written by the audio thread, watched by the editor
+    bool hasCompletedSegment = false;
+    bool nextSegmentForward = false;
+    SmoothedDelayLine inputDelay;
+    int pendingLength = -1;
+    int playbackLength;
+    std::vector<float> playbackBuffer;
+    OnePoleSmoother<double> playbackRate;
+    double readPosition = 0;
+    bool timeAlign = false;
+    bool isFresh = true;
+    bool stuck = false;
+    bool playbackIsForward = false;
+
+private:
+    struct Gains
+    {
+        float thru, playback;
+    };
+
+    enum class Phase
+    {
+        idle,
+        fadeIn,
+        body,
+        fadeOut
+    };
+
+    // Quiet stretches are processed in chunks of this many samples through the scratch buffers.
+    static constexpr int chunkSize = 256;
+
+    void processEventSample (int sampleIndex, int triggerIndex, const float* input, float* output);
+    int quietSamplesFrom (int sampleIndex, int triggerIndex) const;
+    void processQuiet (int numSamples, const float* input, float* output);
+    void processQuietChunk (Phase phase, int numSamples, const float* input, float* output);
+    void renderPlayback (int numSamples, float* destination);
+    void applyGains (Phase phase, int numSamples, const float* played, const float* thru, float* output);
+    Phase currentPhase() const;
+
+    bool startsSegmentAt (int sampleIndex, int triggerIndex);
+    bool slotAllowsStart (int triggerIndex);
+    void startSegment();
+    void captureInto (int length, bool forward);
+    void replayFrozen (int captureLength);
+    void applyPendingLength();
+    Gains nextGains();
+    float nextPlaybackSample();
+    void reversePlayback();
+
+    RandomSource random;
+    std::array<float, chunkSize> delayedScratch {}, playedScratch {};
+};

@@ -1,0 +1,309 @@
+#include "screen/HelpOverlay.h"
+
+#include "editor/ArialFont.h"
+#include "plugin/ParameterTables.h"
+
+#include <BinaryData.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <locale>
+#include <sstream>
+#include <vector>
+
+const juce::String HelpOverlay::welcomeMessage { "Welcome to Vexmoor Industries Palimora\nNow loading user manual..." };
+
+namespace
+{
+    const juce::Colour valueColour { 0xfff86b58 };
+    const juce::Colour helpColour { 0xfffcc120 };
+    const juce::Colour introColour { 0xff0c826e };
+
+    const juce::Rectangle<int> triggerLevelBox { 254, 368, 60, 17 };
+    const juce::Rectangle<int> mixBox { 225, 415, 60, 17 };
+    const juce::Rectangle<int> sizeBox { 289, 471, 60, 17 };
+
+    // The help column over the screen: every line ends at x 239.
+    constexpr float columnX = 35.0f;
+    constexpr float columnFirstBaseline = 68.0f;
+    constexpr float columnWidth = 204.0f;
+
+    struct MaxSizeLabel
+    {
+        const char* text;
+        juce::Rectangle<int> box;
+    };
+
+    // Beside the lit Max Size button, by choice.
+    const std::array<MaxSizeLabel, 3> maxSizeLabels { {
+        { "500ms", { 543, 410, 50, 16 } },
+        { "1 sec", { 543, 431, 50, 16 } },
+        { "2 sec", { 544, 452, 50, 16 } },
+    } };
+
+    struct GlitchPhrase
+    {
+        const char* text;
+        double threshold;
+    };
+
+    const std::array<GlitchPhrase, 8> glitchPhrases { {
+        { "\nPlease apply safety gel before continuing\n", 0.99 },
+        { " Futile ", 0.99 },
+        { " Powered By Peyote ", 0.99 },
+        { " Consume ", 0.99 },
+        { " Breed ", 0.99 },
+        { " Please Enjoy ", 0.96 },
+        { " Please Use Emergency Exit ", 0.99 },
+        { " Reactor Unstable ", 0.99 },
+    } };
+
+    constexpr double maxCharactersPerStep = 6.0;
+    constexpr double printableSpan = 94.0;
+    constexpr int firstPrintable = 32;
+    constexpr double hexDumpThreshold = 0.99;
+    constexpr double reversalThreshold = 0.97;
+
+    juce::String fixedText (double value, int decimals)
+    {
+        std::ostringstream out;
+        out.imbue (std::locale::classic());
+        out << std::fixed << std::setprecision (decimals) << value;
+        return out.str();
+    }
+
+    // Halves away from zero (juce::roundToInt would round them to even).
+    int roundHalfAway (double value)
+    {
+        return (int) std::lround (value);
+    }
+
+    juce::String hexDumpOfAllButLast (const juce::String& text)
+    {
+        const auto bytes = text.dropLastCharacters (1).toStdString();
+        return juce::String::toHexString (bytes.data(), (int) bytes.size(), 1);
+    }
+
+    juce::String reversed (const juce::String& text)
+    {
+        std::vector<juce::juce_wchar> characters;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            characters.push_back (p.getAndAdvance());
+
+        std::reverse (characters.begin(), characters.end());
+        return { juce::CharPointer_UTF32 (characters.data()), characters.size() };
+    }
+
+    juce::String helpText (const char* title, std::initializer_list<const char*> paragraphs)
+    {
+        juce::StringArray parts { title };
+
+        for (const auto* paragraph : paragraphs)
+            parts.add (paragraph);
+
+        return parts.joinIntoString ("\n\n");
+    }
+}
+
+const std::array<HelpOverlay::HelpTopic, 12>& HelpOverlay::helpTopics()
+{
+    static const std::array<HelpTopic, 12> topics { {
+        { { 293, 55, 110, 84 },
+          helpText ("TRIGGER MODE: MILLISECONDS",
+                    { "Reverses your audio in segments measured in milliseconds, each one slightly "
+                      "shorter than what is left of your afternoon." }) },
+        { { 293, 141, 110, 85 },
+          helpText ("TRIGGER MODE: NOTE VALUE",
+                    { "Reverses your audio in musical units.",
+                      "This mode follows the tempo of your host, which keeps time so that you do not "
+                      "have to. It will go on keeping it long after you have stopped." }) },
+        { { 293, 228, 110, 85 },
+          helpText ("TRIGGER MODE: TRIGGER ON LEVEL",
+                    { "Reversing is triggered whenever the input passes the setting of the trigger "
+                      "level knob.",
+                      "Silence is never reversed. Silence has been through enough." }) },
+        { { 428, 55, 112, 84 },
+          helpText ("TRIGGER TYPE: REVERSE ALL",
+                    { "Everything is always reversed.",
+                      "There are no exceptions. There were never going to be exceptions." }) },
+        { { 428, 141, 112, 85 },
+          helpText ("TRIGGER TYPE: REVERSE ALTERNATING",
+                    { "Every other trigger is reversed.",
+                      "At a size of 1/4 notes, every other 1/4 note is reversed. The ones in between "
+                      "are left as they were, which is not the same as being spared." }) },
+        { { 428, 228, 112, 85 },
+          helpText ("TRIGGER TYPE: REVERSE RANDOM",
+                    { "Zaroth mel vinquo esh tabra nolde kivveth an soor" }) },
+        { { 320, 338, 49, 45 },
+          helpText ("TRIGGER LEVEL KNOB",
+                    { "This knob works only in the mode Trigger on Level, where it sets the amplitude "
+                      "that triggers reversing.",
+                      "In the other modes it sits in the dark and waits. It has become very good at "
+                      "waiting." }) },
+        { { 290, 392, 40, 39 },
+          helpText ("MIX KNOB",
+                    { "The blend of processed (wet) and unprocessed (dry) signal. "
+                      "Mix at 100 % is fully wet Mix at 0 % is fully dry.",
+                      "Tip: insert forty copies at 0 % mix on every track. Nothing will sound any "
+                      "different, but the CPU will know what you did." }) },
+        { { 353, 381, 119, 119 },
+          helpText ("SIZE KNOB",
+                    { "Size is the length of a reversed segment.",
+                      "At 69 ms, every 69 ms of your audio is played backwards, then the next 69 ms, "
+                      "and so on, until the song or the listener gives up." }) },
+        { { 462, 336, 46, 26 },
+          helpText ("TIME ALIGN MODE",
+                    { "This mode uses latency. When it is on, the dry and the wet signal are time "
+                      "aligned. When it is off, the wet signal is delayed from the dry signal by the "
+                      "size value.",
+                      "Either way something arrives late. Usually it is you." }) },
+        { { 516, 406, 28, 72 },
+          helpText ("MAXIMUM SIZE",
+                    { "Sets the largest value of the size knob. It is disabled in note value mode, "
+                      "where the tempo decides for you.",
+                      "With Time Align on it also sets the latency, which equals the maximum size. "
+                      "Choose small and suffer briefly." }) },
+        { { 508, 485, 40, 57 },
+          helpText ("STUCK MODE",
+                    { "While the button is held, Stuck stops taking in new audio and keeps repeating "
+                      "what it already has.",
+                      "Shift click to latch the button. Letting go is harder." }) },
+    } };
+
+    return topics;
+}
+
+HelpOverlay::HelpOverlay()
+    : normalBackground (juce::ImageCache::getFromMemory (BinaryData::help_overlay_png, BinaryData::help_overlay_pngSize)),
+      beatBackground (juce::ImageCache::getFromMemory (BinaryData::help_overlay_beats_png, BinaryData::help_overlay_beats_pngSize)),
+      introText (welcomeMessage),
+      labelFont (makeArialFont (15.0f, juce::Font::bold)),
+      introRandom (std::random_device {}())
+{
+    startTimer (tickMilliseconds);
+}
+
+const HelpOverlay::HelpTopic* HelpOverlay::topicAt (juce::Point<int> position)
+{
+    for (const auto& topic : helpTopics())
+        if (topic.area.contains (position))
+            return &topic;
+
+    return nullptr;
+}
+
+juce::String HelpOverlay::triggerLevelText (float decibels)
+{
+    return fixedText (decibels, 1) + " dB";
+}
+
+juce::String HelpOverlay::mixText (float percent)
+{
+    return fixedText (percent, 1) + "%";
+}
+
+juce::String HelpOverlay::sizeText (int mode, int maxSize, float size, float sizeBeats)
+{
+    if (mode == TimeMode::beat)
+        return sizeBeats >= 0.0f && sizeBeats < (float) sizeBeatsChoices.size() ? sizeBeatsChoices[(int) sizeBeats]
+                                                                                  : juce::String();
+
+    if ((mode != TimeMode::millisecond && mode != TimeMode::level) || maxSize < 0 || maxSize >= (int) maxSizeRanges.size())
+        return {};
+
+    const auto& range = maxSizeRanges[(size_t) maxSize];
+    const auto milliseconds = (range.start + (range.end - range.start) * size) * 1000.0f;
+    return fixedText (milliseconds, 0) + " ms";
+}
+
+juce::String HelpOverlay::advanceIntroText (juce::String text, const UniformDraw& draw)
+{
+    const auto count = (int) (draw() * maxCharactersPerStep);
+
+    for (int i = 0; i < count; ++i)
+        text += juce::String::charToString ((juce::juce_wchar) (roundHalfAway (draw() * printableSpan) + firstPrintable));
+
+    if (draw() > hexDumpThreshold)
+        text = hexDumpOfAllButLast (text);
+
+    for (const auto& phrase : glitchPhrases)
+        if (draw() > phrase.threshold)
+            text += phrase.text;
+
+    if (const auto length = text.length(); length > maxIntroLength)
+    {
+        const auto start = roundHalfAway (draw() * length - 1.0);
+        text = welcomeMessage + text.substring (std::max (start, 0));
+    }
+
+    if (draw() > reversalThreshold)
+        text = reversed (text);
+
+    return text;
+}
+
+void HelpOverlay::seedRandom (uint32_t seed)
+{
+    introRandom.seed (seed);
+    introDistribution.reset();
+}
+
+double HelpOverlay::nextIntroDraw()
+{
+    return introDistribution (introRandom);
+}
+
+void HelpOverlay::timerCallback()
+{
+    repaint();
+}
+
+void HelpOverlay::paint (juce::Graphics& g)
+{
+    g.drawImageAt (modeIndex == TimeMode::beat ? beatBackground : normalBackground, 0, 0);
+    drawValues (g);
+    drawHelpColumn (g);
+}
+
+void HelpOverlay::drawValues (juce::Graphics& g) const
+{
+    g.setFont (labelFont);
+    g.setColour (valueColour);
+
+    if (modeIndex != TimeMode::beat && maxSizeIndex >= 0 && maxSizeIndex < (int) maxSizeLabels.size())
+    {
+        const auto& label = maxSizeLabels[(size_t) maxSizeIndex];
+        g.drawText (label.text, label.box, juce::Justification::left, true);
+    }
+
+    g.drawText (triggerLevelText (triggerLevelValue), triggerLevelBox, juce::Justification::right);
+    g.drawText (mixText (mixValue), mixBox, juce::Justification::right);
+    g.drawText (sizeText (modeIndex, maxSizeIndex, sizeValue, sizeBeatsValue), sizeBox, juce::Justification::right);
+}
+
+void HelpOverlay::drawHelpColumn (juce::Graphics& g)
+{
+    g.setColour (helpColour);
+    const auto* topic = topicAt (mousePosition());
+
+    if (topic == nullptr)
+    {
+        introText = advanceIntroText (introText, [this] { return nextIntroDraw(); });
+        g.setColour (introColour);
+        g.setOpacity ((float) (0.8 + 0.2 * nextIntroDraw()));
+    }
+
+    juce::GlyphArrangement column;
+    column.addJustifiedText (labelFont, topic != nullptr ? topic->text : introText,
+                             columnX, columnFirstBaseline, columnWidth, juce::Justification::right, 0.0f);
+    column.draw (g);
+}
+
+juce::Point<int> HelpOverlay::mousePosition() const
+{
+    // Off screen no pointer can be over the sheet, and asking the window system would fail where
+    // there is no display at all (painting into an image).
+    return isShowing() ? getMouseXYRelative() : juce::Point<int> { -1, -1 };
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "screen/UniformDraw.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <cstdint>
+#include <random>
+
+// The help sheet laid over the whole window while the help button is on. It dims the panel,
+// labels the controls, prints the current trigger level, mix and size beside their knobs and,
+// in a column over the screen, explains whichever control the mouse is over. Over no control
+// the column shows a welcome message that slowly eats itself. Clicks pass through to the
+// controls underneath; the editor shows and hides the sheet and writes the values it prints.
+class HelpOverlay : public juce::Component,
+                    public juce::Timer
+{
+public:
+    static constexpr int sheetWidth = 593;
+    static constexpr int sheetHeight = 610;
+    static constexpr int tickMilliseconds = 66;
+    // Past this length the intro text starts over from the welcome message.
+    static constexpr int maxIntroLength = 336;
+
+    struct HelpTopic
+    {
+        juce::Rectangle<int> area;  // in sheet coordinates
+        juce::String text;          // title, blank line, paragraphs
+    };
+
+    static const juce::String welcomeMessage;
+
+    HelpOverlay();
+
+    // The twelve explained controls, tested in this order; built once and shared.
+    static const std::array<HelpTopic, 12>& helpTopics();
+
+    // The first topic whose rectangle holds the point, or none.
+    static const HelpTopic* topicAt (juce::Point<int> position);
+
+    // The printed values; a size outside the tables prints nothing.
+    static juce::String triggerLevelText (float decibels);
+    static juce::String mixText (float percent);
+    static juce::String sizeText (int mode, int maxSize, float size, float sizeBeats);
+
+    // One step of the intro text's decay: random characters, now and then a hexadecimal dump,
+    // stray phrases, a fresh start past maxIntroLength characters, and sometimes a reversal.
+    static juce::String advanceIntroText (juce::String text, const UniformDraw& draw);
+
+    const juce::String& getIntroText() const noexcept { return introText; }
+
+    // Restarts the intro generator from a known seed (it starts from the OS random device).
+    void seedRandom (uint32_t seed);
+
+    void paint (juce::Graphics& g) override;
+    void timerCallback() override;
+
+    // Written by the editor on every tick.
+    int modeIndex = 0;
+    int maxSizeIndex = 0;
+    float triggerLevelValue = 0.0f;
+    float mixValue = 0.0f;
+    float sizeValue = 0.0f;
+    float sizeBeatsValue = 0.0f;
+
+private:
+    void drawValues (juce::Graphics& g) const;
+    void drawHelpColumn (juce::Graphics& g);
+    juce::Point<int> mousePosition() const;
+    double nextIntroDraw();
+
+    juce::Image normalBackground;
+    juce::Image beatBackground;
+    juce::String introText;
+    juce::Font labelFont;
+    std::mt19937 introRandom;
+    std::uniform_real_distribution<double> introDistribution { 0.0, 1.0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HelpOverlay)
+};

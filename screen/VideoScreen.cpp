@@ -1,0 +1,199 @@
+#include "screen/VideoScreen.h"
+
+#include "screen/UserSettings.h"
+
+#include <BinaryData.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace
+{
+    struct EmbeddedImage
+    {
+        const char* data;
+        int size;
+
+        juce::Image load() const { return juce::ImageCache::getFromMemory (data, size); }
+    };
+
+    // By mode (Millisecond, Beat, Level), then trigger type (All, Alternating, Random).
+    const std::array<std::array<EmbeddedImage, 3>, 3> clipTable { {
+        { { { BinaryData::grnall50frms216x517min_png, BinaryData::grnall50frms216x517min_pngSize },
+            { BinaryData::grnalt50frms216x517min_png, BinaryData::grnalt50frms216x517min_pngSize },
+            { BinaryData::grnchs50frms216x517min_png, BinaryData::grnchs50frms216x517min_pngSize } } },
+        { { { BinaryData::bteall50frms216x517min_png, BinaryData::bteall50frms216x517min_pngSize },
+            { BinaryData::btealt50frms216x517min_png, BinaryData::btealt50frms216x517min_pngSize },
+            { BinaryData::btechs50frms216x517min_png, BinaryData::btechs50frms216x517min_pngSize } } },
+        { { { BinaryData::ampall50frms216x517min_png, BinaryData::ampall50frms216x517min_pngSize },
+            { BinaryData::ampalt50frms216x517min_png, BinaryData::ampalt50frms216x517min_pngSize },
+            { BinaryData::ampchs50frms216x517min_png, BinaryData::ampchs50frms216x517min_pngSize } } },
+    } };
+
+    bool isTableIndex (int index) { return index >= 0 && index < 3; }
+
+    // About one glitch in 400 ticks normally, one in two while the size knob moves. The normal
+    // threshold is a single-precision constant compared as a double.
+    constexpr double normalGlitchThreshold = (double) 0.9975f;
+    constexpr double fastGlitchThreshold = 0.5;
+    constexpr int normalGlitchTicks = 5;
+    constexpr int fastGlitchTicks = 1;
+    constexpr int lastGlitchFrame = 48;
+
+    const juce::Colour menuBackground { 0xff454545 };
+    const juce::Colour menuHighlight { 0xff202020 };
+    const juce::Colour menuText { 0xfff8f8ff };
+}
+
+VideoScreen::VideoScreen (juce::LookAndFeel& lookAndFeel)
+    : menuLookAndFeel (&lookAndFeel),
+      glitchRandom (std::random_device {}())
+{
+    highSpeed = UserSettings::readHighSpeedFlag();
+    swapStrip = juce::ImageCache::getFromMemory (BinaryData::swap_png, BinaryData::swap_pngSize);
+    clipStrip = swapStrip;
+    mixOverlay = juce::ImageCache::getFromMemory (BinaryData::mix_overlay_png, BinaryData::mix_overlay_pngSize);
+    latencyOverlay = juce::ImageCache::getFromMemory (BinaryData::latency_overlay_png, BinaryData::latency_overlay_pngSize);
+    setSize (frameWidth, frameHeight);
+    startTimer (tickMilliseconds);
+}
+
+void VideoScreen::setHighSpeed (bool on)
+{
+    if (on == highSpeed)
+        return;
+
+    highSpeed = on;
+    stopTimer();
+    startTimer (tickMilliseconds);
+    UserSettings::writeHighSpeed (on);
+}
+
+void VideoScreen::updateClipStrip()
+{
+    if (isTableIndex (modeIndex) && isTableIndex (triggerTypeIndex))
+        clipStrip = clipTable[(size_t) modeIndex][(size_t) triggerTypeIndex].load();
+}
+
+void VideoScreen::seedRandom (uint32_t seed)
+{
+    glitchRandom.seed (seed);
+    glitchDistribution.reset();
+}
+
+bool VideoScreen::advance (const UniformDraw& draw)
+{
+    if (! highSpeed)
+    {
+        frameIndex = 0;
+        return false;
+    }
+
+    auto changed = false;
+
+    if (glitchTicksLeft > 0 && --glitchTicksLeft == 0)
+    {
+        frameIndex = savedFrameIndex;
+        changed = true;
+    }
+
+    // The tick that ends a glitch runs the idle rules too.
+    if (glitchTicksLeft > 0)
+        return changed;
+
+    if (! startGlitch (draw))
+        advanceLoop();
+
+    return true;
+}
+
+bool VideoScreen::startGlitch (const UniformDraw& draw)
+{
+    if (! (draw() > (fastGlitch ? fastGlitchThreshold : normalGlitchThreshold)))
+        return false;
+
+    glitchTicksLeft = fastGlitch ? fastGlitchTicks : normalGlitchTicks;
+    savedFrameIndex = frameIndex;
+    frameIndex = (int) std::round (draw() * lastGlitchFrame);
+    return true;
+}
+
+double VideoScreen::loopFraction() const
+{
+    if (modeIndex != 1)
+        return sizeValue;
+
+    return sizeBeatsMaximum > 0.0 ? sizeBeatsValue / sizeBeatsMaximum : 0.0;
+}
+
+void VideoScreen::advanceLoop()
+{
+    // Held to the clip so no size can loop past its last frame; NaN counts as the shortest loop.
+    const auto wanted = loopFraction();
+    const auto fraction = std::isnan (wanted) ? 0.0 : std::clamp (wanted, 0.0, 1.0);
+    const auto lastFrame = std::max (1, (int) (fraction * (framesPerStrip - 1)));
+    frameIndex = frameIndex < lastFrame ? frameIndex + 1 : 0;
+}
+
+void VideoScreen::timerCallback()
+{
+    if (advance ([this] { return glitchDistribution (glitchRandom); }))
+        repaint();
+}
+
+void VideoScreen::paint (juce::Graphics& g)
+{
+    const auto glitching = highSpeed && glitchTicksLeft > 0;
+
+    if (! glitching)
+        updateClipStrip();
+
+    g.drawImage (glitching ? swapStrip : clipStrip, 0, 0, frameWidth, frameHeight,
+                 0, frameIndex * frameHeight, frameWidth, frameHeight);
+}
+
+void VideoScreen::paintOverChildren (juce::Graphics& g)
+{
+    if (timeAlignOn)
+        g.drawImageAt (latencyOverlay, 1, 1);
+
+    if (highSpeed && mixValue < 100.0f)
+    {
+        g.setOpacity (1.0f - mixValue / 100.0f);
+        g.drawImageAt (mixOverlay, 1, 1);
+        g.setOpacity (1.0f);
+    }
+}
+
+juce::PopupMenu VideoScreen::makeMenu()
+{
+    menuLookAndFeel->setColour (juce::PopupMenu::backgroundColourId, menuBackground);
+    menuLookAndFeel->setColour (juce::PopupMenu::highlightedBackgroundColourId, menuHighlight);
+    menuLookAndFeel->setColour (juce::PopupMenu::textColourId, menuText);
+
+    juce::PopupMenu menu;
+    menu.setLookAndFeel (menuLookAndFeel);
+    menu.addItem (menuItemMurderCpu, "Murder CPU", true, highSpeed);
+    return menu;
+}
+
+void VideoScreen::menuItemChosen (int result)
+{
+    if (result == menuItemMurderCpu)
+        setHighSpeed (! highSpeed);
+}
+
+void VideoScreen::mouseDown (const juce::MouseEvent& e)
+{
+    if (! e.mods.isRightButtonDown())
+        return;
+
+    // Shown asynchronously: a plug-in must not run a modal loop inside the host's event loop.
+    makeMenu().showMenuAsync (juce::PopupMenu::Options(),
+                              [screen = juce::Component::SafePointer<VideoScreen> (this)] (int result)
+                              {
+                                  if (screen != nullptr)
+                                      screen->menuItemChosen (result);
+                              });
+}

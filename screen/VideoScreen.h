@@ -1,0 +1,86 @@
+#pragma once
+
+#include "screen/UniformDraw.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <random>
+
+// The tall animated window: loops a 50-frame clip chosen by mode and trigger type, over a loop
+// as long as the segment size allows, flashes glitch frames now and then (often while the size
+// knob is turned), fades the Mix overlay in as Mix falls and shows the latency plate while
+// Time Align is on. The editor copies in the values it shows; the screen never reads the
+// processor. Right-click offers "Murder CPU", which stops and restarts the animation and keeps
+// that choice in the user settings.
+class VideoScreen : public juce::Component,
+                    public juce::Timer
+{
+public:
+    static constexpr int frameWidth = 216;
+    static constexpr int frameHeight = 517;
+    static constexpr int framesPerStrip = 50;
+    static constexpr int tickMilliseconds = 66;
+    static constexpr int menuItemMurderCpu = 1;
+
+    explicit VideoScreen (juce::LookAndFeel& lookAndFeel);
+
+    // Switches the animation on or off and stores the choice; no change, no write.
+    void setHighSpeed (bool on);
+    bool isHighSpeed() const noexcept { return highSpeed; }
+
+    // Picks the clip for modeIndex and triggerTypeIndex; an index outside 0..2 keeps the clip.
+    // A clip is decoded on its first selection and shared through the image cache afterwards.
+    void updateClipStrip();
+    const juce::Image& getClipStrip() const noexcept { return clipStrip; }
+    const juce::Image& getSwapStrip() const noexcept { return swapStrip; }
+
+    // One animation tick with the given chances; true when the picture changed and must be
+    // repainted. The timer runs it with the screen's own generator.
+    bool advance (const UniformDraw& draw);
+
+    // Restarts the glitch generator from a known seed (it starts from the OS random device).
+    void seedRandom (uint32_t seed);
+
+    // The right-click menu, with the menu colours applied to the shared look-and-feel.
+    juce::PopupMenu makeMenu();
+    void menuItemChosen (int result);
+
+    void mouseDown (const juce::MouseEvent& e) override;
+    void paint (juce::Graphics& g) override;
+    void paintOverChildren (juce::Graphics& g) override;
+    void timerCallback() override;
+
+    // Written by the editor.
+    int modeIndex = 0;
+    int triggerTypeIndex = 0;
+    bool timeAlignOn = false;
+    float mixValue = 100.0f;
+    bool fastGlitch = false;
+    double sizeBeatsValue = 0.0;
+    double sizeBeatsMaximum = 1.0;
+    double sizeValue = 0.0;
+
+    // The animation's own state: the frame shown, the clip frame a glitch returns to, and the
+    // ticks the running glitch still holds (0 = none).
+    int frameIndex = 0;
+    int savedFrameIndex = 0;
+    int glitchTicksLeft = 0;
+
+private:
+    // Fraction of the clip the loop covers, from the size the current mode uses.
+    double loopFraction() const;
+    bool startGlitch (const UniformDraw& draw);
+    void advanceLoop();
+
+    juce::Image swapStrip;
+    juce::Image clipStrip;
+    juce::Image mixOverlay;
+    juce::Image latencyOverlay;
+    bool highSpeed = true;
+    juce::LookAndFeel* menuLookAndFeel = nullptr;
+    std::mt19937 glitchRandom;
+    std::uniform_real_distribution<double> glitchDistribution { 0.0, 1.0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VideoScreen)
+};

@@ -1,0 +1,177 @@
+#include "ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace processortest;
+
+namespace
+{
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+TEST (HostFaults, UnusableTempoKeepsTheLastLengthAndLatency)
+{
+    for (double bpm : { 0.0, -120.0, nan, inf, -inf, 1e-300, 0.5 })
+    {
+        Harness h;
+        *h.processor.timeAlignParam = true;
+        *h.processor.sizeBeatsParam = 4; // 1/8
+        h.prepare();
+        h.runSilence (512);
+        ASSERT_EQ (h.processor.engines[0].segmentLength, 11025);
+        ASSERT_EQ (h.processor.getLatencySamples(), 88200);
+
+        h.playHead.bpm = bpm;
+        h.runSilence (30000);
+
+        for (const auto& engine : h.processor.engines)
+        {
+            EXPECT_EQ (engine.segmentLength, 11025) << bpm;
+            EXPECT_EQ (engine.pendingLength, -1) << bpm;
+        }
+
+        EXPECT_EQ (h.processor.getLatencySamples(), 88200) << bpm;
+
+        h.playHead.bpm = 60.0;
+        h.runSilence (512);
+        EXPECT_EQ (h.processor.getLatencySamples(), 176400) << bpm << ": a usable tempo takes over again";
+    }
+}
+
+TEST (HostFaults, PositionWithoutTempoCountsAsOneHundredTwentyBpm)
+{
+    Harness h;
+    *h.processor.timeAlignParam = true;
+    h.playHead.bpm.reset();
+    h.prepare();
+    h.runSilence (64);
+    EXPECT_EQ (h.processor.getLatencySamples(), 88200);
+    EXPECT_EQ (h.processor.engines[0].segmentLength, 22050);
+}
+
+struct Schedule
+{
+    const char* name;
+    int mode, triggerType;
+    bool stuck, timeAlign;
+};
+
+class OversizedBlocks : public ::testing::TestWithParam<Schedule>
+{
+};
+
+// A host announcing 256 samples and sending 1000 at once must get what 256, 256, 256, 232 give.
+TEST_P (OversizedBlocks, AreProcessedAsAnnouncedSizePieces)
+{
+    const auto s = GetParam();
+    Harness whole, pieces;
+
+    for (auto* h : { &whole, &pieces })
+    {
+        *h->processor.modeParam = s.mode;
+        *h->processor.triggerTypeParam = s.triggerType;
+        *h->processor.stuckParam = s.stuck;
+        *h->processor.timeAlignParam = s.timeAlign;
+        *h->processor.sizeParam = 0.0f;
+        *h->processor.sizeBeatsParam = 0;
+        *h->processor.mixParam = 70.0f;
+        h->prepare (44100.0, 256);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            h->processor.engines[ch].seedRandom ((uint32_t) ch + 10);
+    }
+
+    const Channels input { noise (40000, 8, 0.9f), noise (40000, 9, 0.9f) };
+    const int halfway = 20000;
+    const Channels firstHalf { { input[0].begin(), input[0].begin() + halfway }, { input[1].begin(), input[1].begin() + halfway } };
+    const Channels secondHalf { { input[0].begin() + halfway, input[0].end() }, { input[1].begin() + halfway, input[1].end() } };
+
+    // The transport starts halfway, at the start of an oversized block.
+    const std::vector<int> announced { 256, 256, 256, 232 };
+    auto a = whole.run (firstHalf, 1000);
+    auto b = pieces.run (firstHalf, announced);
+    whole.playHead.playing = pieces.playHead.playing = true;
+    const auto a2 = whole.run (secondHalf, 1000);
+    const auto b2 = pieces.run (secondHalf, announced);
+
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        a[ch].insert (a[ch].end(), a2[ch].begin(), a2[ch].end());
+        b[ch].insert (b[ch].end(), b2[ch].begin(), b2[ch].end());
+        EXPECT_EQ (std::memcmp (a[ch].data(), b[ch].data(), a[ch].size() * sizeof (float)), 0) << s.name << ", channel " << ch;
+        EXPECT_NE (a[ch], input[ch]) << s.name << ": the effect did something";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (EveryMode, OversizedBlocks,
+                          ::testing::Values (Schedule { "Millisecond_All", 0, 0, false, false },
+                                             Schedule { "Beat_Alternating_TimeAlign", 1, 1, false, true },
+                                             Schedule { "Level_Random", 2, 2, false, false },
+                                             Schedule { "Beat_All_Stuck", 1, 0, true, true }),
+                          [] (const auto& info) { return std::string (info.param.name); });
+
+TEST (HostFaults, UnusableSampleRatesAreClampedIntoTheSupportedRange)
+{
+    struct Case
+    {
+        double requested, used;
+    };
+
+    for (const Case c : { Case { 0.0, 1000.0 }, Case { -44100.0, 1000.0 }, Case { nan, 1000.0 }, Case { 0.001, 1000.0 },
+                          Case { inf, 768000.0 }, Case { 1e12, 768000.0 }, Case { 6e8, 768000.0 }, Case { 768000.0, 768000.0 },
+                          Case { 22050.0, 22050.0 } })
+    {
+        Harness h;
+        *h.processor.timeAlignParam = true;
+        *h.processor.modeParam = 0;
+        h.prepare (c.requested, 512);
+        EXPECT_EQ (h.processor.preparedSampleRate, c.used) << c.requested;
+        EXPECT_EQ (h.processor.engines[0].getCapacity(), (int) (c.used * 4.0)) << c.requested;
+
+        const auto output = h.run ({ noise (4096, 1), noise (4096, 2) }, 512);
+
+        for (const auto& channel : output)
+            for (float x : channel)
+                ASSERT_TRUE (std::isfinite (x)) << c.requested;
+
+        EXPECT_EQ (h.processor.getLatencySamples(), (int) c.used) << c.requested << ": one second with \"Medium\"";
+    }
+}
+
+TEST (HostFaults, NonFiniteInputLeavesNoLastingDamage)
+{
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    {
+        Harness h;
+        *h.processor.modeParam = 2; // Level, so the level follower matters
+        *h.processor.sizeParam = 0.0f;
+        *h.processor.triggerLevelParam = -20.0f;
+        h.prepare();
+        h.run ({ noise (5000, 1), noise (5000, 2) }, 512);
+
+        Channels burst (2, std::vector<float> (100, bad));
+        h.run (burst, 100);
+
+        const int clean = 3 * 44100;
+        const auto output = h.run ({ noise (clean, 3), noise (clean, 4) }, 512);
+
+        for (const auto& follower : h.processor.levelFollowers)
+            EXPECT_TRUE (std::isfinite (follower.meanSquare) && follower.meanSquare > 0.0f) << bad;
+
+        EXPECT_GE (h.processor.engines[0].levelTriggerIndex.load(), -1);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = (size_t) clean - 44100; i < (size_t) clean; ++i)
+                ASSERT_TRUE (std::isfinite (output[ch][i])) << bad << ", channel " << ch << ", sample " << i;
+
+        // The level trigger works again: silence, then a loud block, crosses at its first sample.
+        h.run ({ std::vector<float> (44100, 0.0f), std::vector<float> (44100, 0.0f) }, 512);
+        h.run ({ std::vector<float> (64, 0.9f), std::vector<float> (64, 0.9f) }, 64);
+        EXPECT_GE (h.processor.engines[0].levelTriggerIndex.load(), 0) << bad;
+    }
+}
+} // namespace

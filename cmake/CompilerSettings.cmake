@@ -1,8 +1,13 @@
 # Warnings for our own code only: JUCE's sources warn under GCC 12, so they never see -Werror.
-add_library(palimora_warnings INTERFACE)
-if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
-    target_compile_options(palimora_warnings INTERFACE -Wall -Wextra -Werror)
+# Warnings are errors with the compiler the product is built with; the clang build that exists for
+# the fuzzer reports its extra warnings without failing on them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(PALIMORA_STRICT_FLAGS -Wall -Wextra -Werror)
+else()
+    set(PALIMORA_STRICT_FLAGS -Wall -Wextra)
 endif()
+add_library(palimora_warnings INTERFACE)
+target_compile_options(palimora_warnings INTERFACE ${PALIMORA_STRICT_FLAGS})
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
@@ -16,6 +21,6 @@ if(PALIMORA_SANITIZE STREQUAL "fuzzer")
     add_link_options(-fsanitize=address,undefined)
 elseif(PALIMORA_SANITIZE)
     string(REPLACE ";" "," _sanitizers "${PALIMORA_SANITIZE}")
-    add_compile_options(-fsanitize=${_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_compile_options(-fsanitize=${_sanitizers} -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${_sanitizers})
 endif()

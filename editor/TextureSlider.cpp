@@ -1,7 +1,5 @@
 #include "editor/TextureSlider.h"
 
-#include <algorithm>
-
 void TextureSlider::setFilmStrip (const juce::Image& strip)
 {
     filmStrip = strip;
@@ -17,9 +15,13 @@ int TextureSlider::frameIndexFor (double value, double minimum, double maximum, 
     if (! (maximum > minimum) || lastFrame <= 0)
         return 0;
 
-    // Held to the strip before the conversion, so no value can make the cast undefined.
-    const auto position = std::clamp ((value - minimum) / (maximum - minimum), 0.0, 1.0);
-    return (int) (position * lastFrame);
+    // Held to the strip before the conversion, so no value (NaN included) makes the cast undefined.
+    const auto position = (value - minimum) / (maximum - minimum);
+
+    if (! (position > 0.0))
+        return 0;
+
+    return position < 1.0 ? (int) (position * lastFrame) : lastFrame;
 }
 
 juce::Rectangle<int> TextureSlider::currentFrameArea() const

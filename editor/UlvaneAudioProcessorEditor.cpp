@@ -38,6 +38,17 @@ void setImagesOf (juce::ImageButton& button, const juce::Image& normal, const ju
 
 bool isOn (const juce::AudioProcessorParameter& parameter) { return parameter.getValue() >= 0.5f; }
 
+// A knob draws a new strip only from its next repaint on, and a swap that keeps the value
+// triggers none: a knob left visible (Millisecond <-> Level) would go on showing the old face.
+void swapStrip (TextureSlider& knob, const juce::Image& strip)
+{
+    if (knob.getFilmStrip() == strip)
+        return;
+
+    knob.setFilmStrip (strip);
+    knob.repaint();
+}
+
 // The first button of a radio group that is on, or -1.
 template <typename... Buttons>
 int firstOn (const Buttons&... buttons)
@@ -356,9 +367,9 @@ void UlvaneAudioProcessorEditor::buttonClicked (juce::Button* b)
     {
         setChoiceWithGesture (*audioProcessor.modeParam, mode);
         if (mode == 1)
-            sizeBeatsKnob.setFilmStrip (modeKnobStrips[1]);
+            swapStrip (sizeBeatsKnob, modeKnobStrips[1]);
         else
-            sizeKnob.setFilmStrip (modeKnobStrips[(size_t) mode]);
+            swapStrip (sizeKnob, modeKnobStrips[(size_t) mode]);
     }
 
     if (b == &millisecondModeButton || b == &beatModeButton || b == &levelModeButton)
@@ -426,7 +437,7 @@ void UlvaneAudioProcessorEditor::followParametersWithKnobs (int mode)
     // The Size knob wears the face of the mode it serves, also when the mode was set by the host
     // or a loaded project rather than by a click.
     if (mode != 1)
-        sizeKnob.setFilmStrip (modeKnobStrips[mode == 2 ? 2 : 0]);
+        swapStrip (sizeKnob, modeKnobStrips[mode == 2 ? 2 : 0]);
 }
 
 void UlvaneAudioProcessorEditor::followParametersWithRadioButtons (int mode, int type)

@@ -10,7 +10,7 @@ pkgs_build="cmake g++ make ccache pkg-config juce-modules-source fst-dev \
   fonts-liberation zlib1g-dev libpng-dev"
 pkgs_test="clang libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick"
 pkgs_host="ardour jalv jackd2"
-pkgs_render="espeak-ng sox"
+pkgs_render="espeak-ng sox libflac-dev"
 pkgs_windows="g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 dpkg-dev"
 
 want=""

@@ -10,8 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -82,7 +83,9 @@ TEST_F (UserSettingsFile, ScreenAndEditorReadingsSettle)
         home.settingsFile().deleteFile();
 
         if (c.stored != nullptr)
+        {
             ASSERT_TRUE (home.store (c.stored));
+        }
 
         LookAndFeel_Vexmoor lookAndFeel;
         VideoScreen screen (lookAndFeel);
@@ -105,14 +108,14 @@ struct Damage
 
 TEST_F (UserSettingsFile, DamagedOrUnreadableCountsAsMissing)
 {
-    const auto writeBytes = [] (std::initializer_list<const char*> parts)
+    const auto writeBytes = [] (std::vector<std::string> parts)
     {
         return [parts] (const juce::File& file)
         {
             juce::MemoryBlock bytes;
 
-            for (const auto* part : parts)
-                bytes.append (part, std::strlen (part));
+            for (const auto& part : parts)
+                bytes.append (part.data(), part.size());
 
             file.replaceWithData (bytes.getData(), bytes.getSize());
         };

@@ -1,0 +1,115 @@
+// What one animation tick of the video screen and one repaint of the help sheet cost on the
+// message thread, painted by the software renderer into images the size of the components.
+// Both run every 66 ms; each should stay well under a millisecond.
+
+#include "editor/LookAndFeel_Vexmoor.h"
+#include "screen/HelpOverlay.h"
+#include "screen/VideoScreen.h"
+#include "tests/screen/ScopedSettingsHome.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+juce::Image canvasFor (const juce::Component& component)
+{
+    return { juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType() };
+}
+
+void tickAndPaintScreen (benchmark::State& state, bool overlays, bool fastGlitch)
+{
+    // The screen reads the per-user setting when it is built; a scratch home keeps the benchmark
+    // away from the real file and starts it with the animation on.
+    ScopedSettingsHome home;
+    LookAndFeel_Vexmoor lookAndFeel;
+    VideoScreen screen (lookAndFeel);
+    screen.seedRandom (1);
+    screen.modeIndex = 2;
+    screen.triggerTypeIndex = 2;
+    screen.sizeValue = 1.0;
+    screen.fastGlitch = fastGlitch;
+    screen.timeAlignOn = overlays;
+    screen.mixValue = overlays ? 50.0f : 100.0f;
+
+    auto canvas = canvasFor (screen);
+    juce::Graphics g (canvas);
+    screen.paintEntireComponent (g, false);  // the first paint decodes the clip
+
+    for (auto _ : state)
+    {
+        screen.timerCallback();
+        screen.paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (canvas.getPixelAt (100, 100));
+    }
+}
+
+void BM_VideoScreenTick (benchmark::State& state)
+{
+    tickAndPaintScreen (state, false, false);
+}
+
+void BM_VideoScreenTickWithMixAndLatencyOverlays (benchmark::State& state)
+{
+    tickAndPaintScreen (state, true, false);
+}
+
+void BM_VideoScreenTickWhileGlitchingFast (benchmark::State& state)
+{
+    tickAndPaintScreen (state, true, true);
+}
+
+void paintHelpSheet (benchmark::State& state, int mode)
+{
+    HelpOverlay overlay;
+    overlay.setBounds (0, 0, HelpOverlay::sheetWidth, HelpOverlay::sheetHeight);
+    overlay.seedRandom (1);
+    overlay.modeIndex = mode;
+    overlay.maxSizeIndex = 1;
+    overlay.triggerLevelValue = -10.0f;
+    overlay.mixValue = 100.0f;
+    overlay.sizeValue = 0.5f;
+    overlay.sizeBeatsValue = 7.0f;
+
+    auto canvas = canvasFor (overlay);
+    juce::Graphics g (canvas);
+
+    // Off screen the pointer is over no control, so every paint also runs a step of the intro
+    // text, the dearer of the two column texts.
+    for (auto _ : state)
+    {
+        overlay.paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (canvas.getPixelAt (100, 100));
+    }
+}
+
+void BM_HelpOverlayPaint (benchmark::State& state)
+{
+    paintHelpSheet (state, 0);
+}
+
+void BM_HelpOverlayPaintBeatMode (benchmark::State& state)
+{
+    paintHelpSheet (state, 1);
+}
+
+BENCHMARK (BM_VideoScreenTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_VideoScreenTickWithMixAndLatencyOverlays)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_VideoScreenTickWhileGlitchingFast)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_HelpOverlayPaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_HelpOverlayPaintBeatMode)->Unit (benchmark::kMicrosecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    juce::ImageCache::releaseUnusedImages();
+    return 0;
+}

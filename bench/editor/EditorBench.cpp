@@ -1,0 +1,211 @@
+// What the whole plug-in window costs on the message thread, drawn by the software renderer into
+// an image the way a window's peer draws it:
+//  - one 66 ms tick of every timer the window runs (the editor's, the screen's animation and, when
+//    shown, the help sheet's) plus the repaint those ticks ask for; budget 2 ms with the help
+//    hidden (about 3 % of a core at 15 ticks a second) and 5 ms with it shown;
+//  - the same tick followed by a repaint of the whole window, the most any tick can cost;
+//  - opening the window: construction up to the end of its first complete paint, with the
+//    pictures still to decode (the first window of a session) and already cached (a reopen);
+//    budget well under 100 ms.
+
+#include "editor/UlvaneAudioProcessorEditor.h"
+#include "plugin/UlvaneAudioProcessor.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdlib>
+#include <optional>
+
+namespace
+{
+// The screen reads the per-user animation setting when it is built; a scratch home keeps the
+// benchmark away from the real file and starts it with the animation on.
+struct ScratchHome
+{
+    ScratchHome()
+    {
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~ScratchHome() { folder.deleteRecursively(); }
+
+    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                            .getNonexistentChildFile ("palimora-editor-bench", {}, false);
+};
+
+// Collects the areas the window's components ask to have repainted, as the window's peer would,
+// instead of passing them on; the benchmark then paints exactly those.
+class RepaintCollector : public juce::CachedComponentImage
+{
+public:
+    void paint (juce::Graphics&) override {}
+    void releaseResources() override {}
+
+    bool invalidateAll() override
+    {
+        areas = juce::RectangleList<int> ({ 0, 0, UlvaneAudioProcessorEditor::windowWidth,
+                                            UlvaneAudioProcessorEditor::windowHeight });
+        return false;
+    }
+
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.add (area);
+        return false;
+    }
+
+    juce::RectangleList<int> areas;
+};
+
+juce::Image windowCanvas()
+{
+    return { juce::Image::RGB, UlvaneAudioProcessorEditor::windowWidth, UlvaneAudioProcessorEditor::windowHeight,
+             true, juce::SoftwareImageType() };
+}
+
+void paintArea (juce::Component& window, juce::Image& canvas, const juce::RectangleList<int>& area)
+{
+    juce::Graphics g (canvas);
+    g.reduceClipRegion (area);
+    window.paintEntireComponent (g, false);
+}
+
+void paintWhole (juce::Component& window, juce::Image& canvas)
+{
+    juce::Graphics g (canvas);
+    window.paintEntireComponent (g, false);
+}
+
+// The busiest state: Level mode with its light and knob lit, the screen's Time Align plate and
+// Mix overlay on, the alternating clip.
+void setBusyState (UlvaneAudioProcessor& processor)
+{
+    *processor.modeParam = 2;
+    *processor.triggerTypeParam = 1;
+    *processor.timeAlignParam = true;
+    *processor.mixParam = 80.0f;
+}
+
+class OpenWindow
+{
+public:
+    explicit OpenWindow (bool helpShown)
+    {
+        setBusyState (processor);
+        processor.showHelp = helpShown;
+        editor.emplace (processor);
+        editor->seedRandom (1);
+        editor->videoScreen.seedRandom (1);
+        editor->helpOverlay.seedRandom (1);
+        editor->setVisible (true);
+        collector = new RepaintCollector();
+        editor->setCachedComponentImage (collector);
+        editor->timerCallback();
+        paintWhole (*editor, canvas);
+    }
+
+    // One 66 ms period: every timer of the window fires once. The trigger light gets a new
+    // sample on every other tick, so it changes as it does under a pulsing input.
+    void tick (int index)
+    {
+        processor.engines[0].levelTriggerIndex = index % 2 == 0 ? 0 : -1;
+        collector->areas.clear();
+        editor->timerCallback();
+        editor->videoScreen.timerCallback();
+        if (editor->helpOverlay.isVisible())
+            editor->helpOverlay.timerCallback();
+    }
+
+    void repaintAskedFor() { paintArea (*editor, canvas, collector->areas); }
+    void repaintWhole() { paintWhole (*editor, canvas); }
+
+    int askedForPixels() const
+    {
+        int pixels = 0;
+        for (const auto& r : collector->areas)
+            pixels += r.getWidth() * r.getHeight();
+        return pixels;
+    }
+
+    juce::Image canvas = windowCanvas();
+
+private:
+    UlvaneAudioProcessor processor;
+    std::optional<UlvaneAudioProcessorEditor> editor;
+    RepaintCollector* collector = nullptr; // owned by the editor
+};
+
+void tickAndRepaint (benchmark::State& state, bool helpShown, bool wholeWindow)
+{
+    OpenWindow window (helpShown);
+    int tickIndex = 0;
+    double repaintedShare = 0.0;
+
+    for (auto _ : state)
+    {
+        window.tick (tickIndex++);
+        repaintedShare += (double) window.askedForPixels()
+                          / (UlvaneAudioProcessorEditor::windowWidth * UlvaneAudioProcessorEditor::windowHeight);
+        if (wholeWindow)
+            window.repaintWhole();
+        else
+            window.repaintAskedFor();
+        benchmark::DoNotOptimize (window.canvas.getPixelAt (300, 300));
+    }
+
+    state.counters["repainted_share"] = benchmark::Counter (repaintedShare / (double) tickIndex);
+}
+
+void BM_TickAndRepaint (benchmark::State& state) { tickAndRepaint (state, false, false); }
+void BM_TickAndRepaintWithHelp (benchmark::State& state) { tickAndRepaint (state, true, false); }
+void BM_TickAndRepaintWholeWindow (benchmark::State& state) { tickAndRepaint (state, false, true); }
+void BM_TickAndRepaintWholeWindowWithHelp (benchmark::State& state) { tickAndRepaint (state, true, true); }
+
+void openWindow (benchmark::State& state, bool picturesCached)
+{
+    UlvaneAudioProcessor processor;
+    setBusyState (processor);
+    auto canvas = windowCanvas();
+    std::optional<UlvaneAudioProcessorEditor> editor;
+
+    for (auto _ : state)
+    {
+        editor.emplace (processor);
+        paintWhole (*editor, canvas);
+        benchmark::DoNotOptimize (canvas.getPixelAt (300, 300));
+
+        state.PauseTiming();
+        editor.reset();
+        if (! picturesCached)
+            juce::ImageCache::releaseUnusedImages();
+        state.ResumeTiming();
+    }
+}
+
+void BM_OpenWindowFirstTime (benchmark::State& state) { openWindow (state, false); }
+void BM_OpenWindowAgain (benchmark::State& state) { openWindow (state, true); }
+
+BENCHMARK (BM_TickAndRepaint)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TickAndRepaintWithHelp)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TickAndRepaintWholeWindow)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_TickAndRepaintWholeWindowWithHelp)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_OpenWindowFirstTime)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_OpenWindowAgain)->Unit (benchmark::kMillisecond);
+} // namespace
+
+int main (int argc, char** argv)
+{
+    ScratchHome home;
+    juce::ScopedJuceInitialiser_GUI gui;
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    juce::ImageCache::releaseUnusedImages();
+    return 0;
+}

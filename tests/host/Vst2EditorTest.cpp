@@ -1,0 +1,473 @@
+// Opens the built VST 2 binary's editor inside an X window of this host's own, the way a Linux host
+// embeds it, and checks what that window shows against the editor painted in-process by
+// palimora-screenshot: the whole panel at the reported size, following host automation, gone
+// after closing and back after reopening. Needs an X server (run it under tests/e2e/with-xvfb.sh).
+
+#include "Vst2Abi.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Last: Xlib defines plain macros (None, Bool, Status) that clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace vst2abi;
+
+namespace
+{
+std::string pluginPath, screenshotTool, scratchFolder;
+
+constexpr int editorWidth = 593, editorHeight = 610;
+
+// How long a picture may take to appear; a busy machine is slow, a passing run much quicker.
+constexpr auto pictureTimeout = std::chrono::seconds (30);
+
+// The editor rectangle of the binary interface, written by the plug-in for effEditGetRect.
+struct EditorRect
+{
+    std::int16_t top, left, bottom, right;
+};
+
+// Parameter indices and the normalised values the host sends for them.
+enum { triggerType = 3, mode = 4, maxSize = 5, timeAlign = 6, mix = 7, stuck = 8 };
+
+//==============================================================================
+// An RGB picture, from an X window or from a binary PPM file.
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    const unsigned char* at (int x, int y) const { return rgb.data() + 3 * ((size_t) y * (size_t) width + (size_t) x); }
+};
+
+Picture readPpm (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    std::string magic;
+    int maximum = 0;
+    Picture picture;
+    in >> magic >> picture.width >> picture.height >> maximum;
+    in.get();
+
+    if (magic != "P6" || maximum != 255 || picture.width <= 0 || picture.height <= 0)
+        return {};
+
+    picture.rgb.resize ((size_t) picture.width * (size_t) picture.height * 3);
+    in.read (reinterpret_cast<char*> (picture.rgb.data()), (std::streamsize) picture.rgb.size());
+    return in ? picture : Picture {};
+}
+
+void writePpm (const Picture& picture, const std::string& path)
+{
+    std::ofstream out (path, std::ios::binary);
+    out << "P6\n" << picture.width << " " << picture.height << "\n255\n";
+    out.write (reinterpret_cast<const char*> (picture.rgb.data()), (std::streamsize) picture.rgb.size());
+}
+
+// The animated screen and the flickering read-out change on their own, so they are left out.
+bool isAnimated (int x, int y)
+{
+    const auto inside = [x, y] (int left, int top, int w, int h) { return x >= left && y >= top && x < left + w && y < top + h; };
+    return inside (29, 27, 216, 517) || inside (385, 521, 65, 16);
+}
+
+// Fraction of the panel's static pixels where a channel differs by more than smoothing and colour
+// conversion of the same picture ever make.
+double mismatch (const Picture& shown, const Picture& expected)
+{
+    constexpr int channelTolerance = 24;
+    int compared = 0, differing = 0;
+
+    for (int y = 0; y < editorHeight; ++y)
+    {
+        for (int x = 0; x < editorWidth; ++x)
+        {
+            if (isAnimated (x, y))
+                continue;
+
+            const auto* a = shown.at (x, y);
+            const auto* b = expected.at (x, y);
+            bool differs = false;
+            for (int c = 0; c < 3; ++c)
+                differs = differs || std::abs (a[c] - b[c]) > channelTolerance;
+
+            ++compared;
+            differing += differs ? 1 : 0;
+        }
+    }
+    return (double) differing / compared;
+}
+
+constexpr double mismatchAllowed = 0.002;
+
+std::string shellQuoted (const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string ("'\\''") : std::string (1, c);
+    return quoted + "'";
+}
+
+// The editor as palimora-screenshot paints it for the parameter defaults plus the given settings.
+Picture expectedPicture (const std::string& name, const std::vector<std::string>& settings)
+{
+    const auto path = scratchFolder + "/expected-" + name + ".ppm";
+    std::string command = shellQuoted (screenshotTool) + " --defaults --wrapper vst";
+    for (const auto& setting : settings)
+        command += " --set " + shellQuoted (setting);
+    command += " " + shellQuoted (path);
+
+    if (std::system (command.c_str()) != 0)
+        return {};
+    return readPpm (path);
+}
+
+//==============================================================================
+// Under a bare X server (no window manager) some of the plug-in's window property requests fail;
+// Xlib's default handler would end the whole process for that, so the host notes them instead.
+std::map<int, int> xErrorsByRequest;
+
+int noteXError (Display*, XErrorEvent* error)
+{
+    ++xErrorsByRequest[error->request_code];
+    return 0;
+}
+
+// What the plug-in has told the host; the plug-in's own message thread may call in while no
+// editor is open.
+struct HostLog
+{
+    std::mutex lock;
+    std::vector<std::int32_t> opcodes;
+
+    void record (std::int32_t opcode)
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        opcodes.push_back (opcode);
+    }
+
+    void clear()
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        opcodes.clear();
+    }
+
+    int count (std::int32_t opcode)
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        int n = 0;
+        for (auto op : opcodes)
+            n += op == opcode ? 1 : 0;
+        return n;
+    }
+};
+
+HostLog hostLog;
+Display* hostDisplay = nullptr;
+Window hostWindow = 0;
+
+std::intptr_t hostCallback (Effect*, std::int32_t opcode, std::int32_t index, std::intptr_t value, void*, float)
+{
+    hostLog.record (opcode);
+    switch (opcode)
+    {
+        case host::version: return 2400;
+        case host::sizeWindow:
+            XResizeWindow (hostDisplay, hostWindow, (unsigned) index, (unsigned) value);
+            return 1;
+        default: return 0;
+    }
+}
+
+//==============================================================================
+// The plug-in loaded into this process, with a top-level X window ready to hold its editor.
+class HostedEditor : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE (hostDisplay, nullptr) << "no X display";
+        hostWindow = XCreateSimpleWindow (hostDisplay, DefaultRootWindow (hostDisplay), 0, 0, editorWidth, editorHeight, 0,
+                                          BlackPixel (hostDisplay, 0), BlackPixel (hostDisplay, 0));
+        XSelectInput (hostDisplay, hostWindow, ExposureMask | StructureNotifyMask);
+        XMapWindow (hostDisplay, hostWindow);
+        XSync (hostDisplay, False);
+
+        module = dlopen (pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE (module, nullptr) << dlerror();
+        auto entry = reinterpret_cast<EntryPoint> (dlsym (module, "VSTPluginMain"));
+        ASSERT_NE (entry, nullptr);
+        effect = entry (hostCallback);
+        ASSERT_NE (effect, nullptr);
+        call (effect::open);
+    }
+
+    void TearDown() override
+    {
+        if (editorOpen)
+            closeEditor();
+        if (effect != nullptr)
+            call (effect::close);
+        if (module != nullptr)
+            dlclose (module);
+        XDestroyWindow (hostDisplay, hostWindow);
+        XSync (hostDisplay, False);
+        hostLog.clear();
+    }
+
+    std::intptr_t call (std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0, void* ptr = nullptr)
+    {
+        return effect->dispatcher (effect, opcode, index, value, ptr, 0.0f);
+    }
+
+    void openEditor()
+    {
+        EXPECT_NE (call (effect::editOpen, 0, 0, reinterpret_cast<void*> (hostWindow)), 0);
+        editorOpen = true;
+    }
+
+    void closeEditor()
+    {
+        call (effect::editClose);
+        editorOpen = false;
+    }
+
+    // What a host does between its own work: lets the plug-in run its messages and drains the
+    // host window's events.
+    void idle()
+    {
+        if (editorOpen)
+            call (effect::editIdle);
+
+        while (XPending (hostDisplay) > 0)
+        {
+            XEvent event;
+            XNextEvent (hostDisplay, &event);
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (15));
+    }
+
+    bool idleUntil (const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + pictureTimeout;
+        while (! condition())
+        {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            idle();
+        }
+        return true;
+    }
+
+    Picture grab() const
+    {
+        XSync (hostDisplay, False);
+        XImage* image = XGetImage (hostDisplay, hostWindow, 0, 0, editorWidth, editorHeight, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return {};
+
+        Picture picture { editorWidth, editorHeight, std::vector<unsigned char> ((size_t) editorWidth * editorHeight * 3) };
+        const auto channel = [] (unsigned long pixel, unsigned long mask)
+        {
+            int shift = 0;
+            while (mask != 0 && (mask & 1) == 0)
+            {
+                mask >>= 1;
+                ++shift;
+            }
+            return (unsigned char) ((pixel >> shift) & 0xff);
+        };
+
+        for (int y = 0; y < editorHeight; ++y)
+        {
+            for (int x = 0; x < editorWidth; ++x)
+            {
+                const auto pixel = XGetPixel (image, x, y);
+                auto* out = picture.rgb.data() + 3 * ((size_t) y * editorWidth + (size_t) x);
+                out[0] = channel (pixel, image->red_mask);
+                out[1] = channel (pixel, image->green_mask);
+                out[2] = channel (pixel, image->blue_mask);
+            }
+        }
+        XDestroyImage (image);
+        return picture;
+    }
+
+    // Idles until the host window shows the expected panel; on failure the last grab is kept.
+    void expectWindowShows (const Picture& expected, const std::string& name)
+    {
+        ASSERT_EQ (expected.width, editorWidth) << "palimora-screenshot painted no " << name << " picture";
+        ASSERT_EQ (expected.height, editorHeight);
+
+        Picture shown;
+        double off = 1.0;
+        const bool matched = idleUntil ([&]
+        {
+            shown = grab();
+            off = shown.width == editorWidth ? mismatch (shown, expected) : 1.0;
+            return off <= mismatchAllowed;
+        });
+
+        if (! matched)
+        {
+            const auto kept = scratchFolder + "/shown-" + name + ".ppm";
+            writePpm (shown, kept);
+            ADD_FAILURE() << "the window never showed the " << name << " panel: " << off * 100.0
+                          << " % of its static pixels differ (last grab kept in " << kept << ")";
+        }
+    }
+
+    std::vector<Window> editorWindows() const
+    {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        XQueryTree (hostDisplay, hostWindow, &root, &parent, &children, &count);
+        std::vector<Window> windows (children, children + count);
+        if (children != nullptr)
+            XFree (children);
+        return windows;
+    }
+
+    void* module = nullptr;
+    Effect* effect = nullptr;
+    bool editorOpen = false;
+};
+
+//==============================================================================
+TEST_F (HostedEditor, ReportsTheFixedWindowSizeBeforeOpening)
+{
+    EXPECT_NE (effect->flags & flags::hasEditor, 0);
+
+    EditorRect* rect = nullptr;
+    EXPECT_NE (call (effect::editGetRect, 0, 0, &rect), 0);
+    ASSERT_NE (rect, nullptr);
+    EXPECT_EQ (rect->right - rect->left, editorWidth);
+    EXPECT_EQ (rect->bottom - rect->top, editorHeight);
+}
+
+TEST_F (HostedEditor, PaintsTheWholePanelIntoTheHostWindow)
+{
+    openEditor();
+
+    XWindowAttributes attributes {};
+    const bool shown = idleUntil ([&]
+    {
+        const auto windows = editorWindows();
+        return windows.size() == 1 && XGetWindowAttributes (hostDisplay, windows.front(), &attributes) != 0
+               && attributes.map_state == IsViewable;
+    });
+    ASSERT_TRUE (shown) << "no editor window shown inside the host's";
+    EXPECT_EQ (attributes.width, editorWidth);
+    EXPECT_EQ (attributes.height, editorHeight);
+
+    expectWindowShows (expectedPicture ("defaults", {}), "defaults");
+}
+
+// Host automation reaches the open window within a tick or two, and moving the controls to
+// follow it sends nothing back to the host. Each case goes on from the state the one before left,
+// so every control is moved away from its default and back again.
+TEST_F (HostedEditor, FollowsHostAutomation)
+{
+    struct Automation
+    {
+        std::int32_t index;
+        float normalised;
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Automation> automation;
+        std::vector<std::string> settings;
+    };
+
+    const Case cases[] {
+        { "level-alternating", { { mode, 1.0f }, { triggerType, 0.5f } }, { "mode=2", "trigger type=1" } },
+        { "large-align-stuck", { { maxSize, 1.0f }, { timeAlign, 1.0f }, { stuck, 1.0f } },
+          { "mode=2", "trigger type=1", "time range=2", "Time Align=1", "Stuck=1" } },
+        { "millisecond-random-small-mix", { { mode, 0.0f }, { triggerType, 1.0f }, { maxSize, 0.0f }, { stuck, 0.0f }, { mix, 0.4f } },
+          { "mode=0", "trigger type=2", "time range=0", "Time Align=1", "Mix=40" } },
+    };
+
+    openEditor();
+    expectWindowShows (expectedPicture ("defaults", {}), "defaults");
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        hostLog.clear();
+
+        for (const auto& a : c.automation)
+            effect->setParameter (effect, a.index, a.normalised);
+
+        expectWindowShows (expectedPicture (c.name, c.settings), c.name);
+        EXPECT_EQ (hostLog.count (host::automate), 0);
+        EXPECT_EQ (hostLog.count (host::beginEdit), 0);
+        EXPECT_EQ (hostLog.count (host::endEdit), 0);
+    }
+}
+
+TEST_F (HostedEditor, ClosingRemovesTheEditorAndReopeningPaintsItAgain)
+{
+    openEditor();
+    const auto expected = expectedPicture ("defaults", {});
+    expectWindowShows (expected, "defaults");
+
+    closeEditor();
+    EXPECT_TRUE (idleUntil ([this] { return editorWindows().empty(); })) << "the editor window outlived effEditClose";
+
+    openEditor();
+    expectWindowShows (expected, "reopened");
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    testing::InitGoogleTest (&argc, argv);
+    if (argc < 3)
+    {
+        std::fprintf (stderr, "usage: %s path/to/Palimora.so path/to/palimora-screenshot\n", argv[0]);
+        return 2;
+    }
+    pluginPath = argv[1];
+    screenshotTool = argv[2];
+
+    // The plug-in reads its user preference from the home folder; a scratch one keeps the user's
+    // real file out of the test and holds the pictures.
+    char folder[] = "/tmp/palimora-vst2-editor.XXXXXX";
+    if (mkdtemp (folder) == nullptr)
+        return 2;
+    scratchFolder = folder;
+    setenv ("HOME", folder, 1);
+
+    XInitThreads();
+    XSetErrorHandler (noteXError);
+    hostDisplay = XOpenDisplay (nullptr);
+
+    const int result = RUN_ALL_TESTS();
+
+    if (hostDisplay != nullptr)
+        XCloseDisplay (hostDisplay);
+    if (result == 0)
+        std::system (("rm -rf " + shellQuoted (scratchFolder)).c_str());
+    else
+        std::fprintf (stderr, "pictures kept in %s\n", folder);
+    for (const auto& [request, count] : xErrorsByRequest)
+        std::fprintf (stderr, "X protocol request %d failed %d times (noted, not fatal)\n", request, count);
+    return result;
+}

@@ -3,6 +3,7 @@
 // palimora-screenshot: the whole panel at the reported size, following host automation, gone
 // after closing and back after reopening. Needs an X server (run it under tests/e2e/with-xvfb.sh).
 
+#include "OpcodeLog.h"
 #include "Vst2Abi.h"
 
 #include <gtest/gtest.h>
@@ -150,32 +151,7 @@ int noteXError (Display*, XErrorEvent* error)
 
 // What the plug-in has told the host; the plug-in's own message thread may call in while no
 // editor is open.
-struct HostLog
-{
-    std::mutex lock;
-    std::vector<std::int32_t> opcodes;
-
-    void record (std::int32_t opcode)
-    {
-        std::lock_guard<std::mutex> guard (lock);
-        opcodes.push_back (opcode);
-    }
-
-    void clear()
-    {
-        std::lock_guard<std::mutex> guard (lock);
-        opcodes.clear();
-    }
-
-    int count (std::int32_t opcode)
-    {
-        std::lock_guard<std::mutex> guard (lock);
-        int n = 0;
-        for (auto op : opcodes)
-            n += op == opcode ? 1 : 0;
-        return n;
-    }
-};
+using HostLog = OpcodeLog;
 
 HostLog hostLog;
 Display* hostDisplay = nullptr;

@@ -1,6 +1,7 @@
 // Loads the built VST 2 binary the way a host does and checks what it answers through the binary
 // interface: identity, capabilities, parameters, chunks, audio and latency reports.
 
+#include "OpcodeLog.h"
 #include "Vst2Abi.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +22,11 @@ namespace
 {
 std::string pluginPath;
 
-// What the plug-in has told the host, gathered by the callback on whichever thread calls it.
-struct HostLog
+// What the plug-in has told the host, and the transport the host reports back.
+struct HostLog : OpcodeLog
 {
-    std::mutex lock;
-    std::vector<std::int32_t> opcodes;
     TimeInfo timeInfo {};
     bool provideTime = false;
-
-    void record (std::int32_t opcode)
-    {
-        std::lock_guard<std::mutex> guard (lock);
-        opcodes.push_back (opcode);
-    }
-
-    int count (std::int32_t opcode)
-    {
-        std::lock_guard<std::mutex> guard (lock);
-        int n = 0;
-        for (auto op : opcodes)
-            n += op == opcode ? 1 : 0;
-        return n;
-    }
 };
 
 HostLog hostLog;

@@ -1,3 +1,4 @@
+#include "plugin/StateChunkReader.h"
 #include "plugin/UlvaneAudioProcessor.h"
 
 // The project chunk: one "Palimora_XML" element holding the nine values, in the framework's
@@ -34,7 +35,7 @@ void UlvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void UlvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = readStateChunk (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
         return;

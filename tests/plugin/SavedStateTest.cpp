@@ -8,16 +8,18 @@ const juce::String freshText =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Palimora_XML delay=\"0.5\" delay_beat=\"7\" trigger_level=\"-10.0\""
     " trigger=\"0\" mode=\"1\" time_range=\"1\" latency_comp=\"0\" mix=\"100.0\" stuck=\"0\"/>";
 
-juce::MemoryBlock frame (const juce::String& text)
+juce::MemoryBlock frameBytes (const std::string& bytes)
 {
     juce::MemoryBlock block;
     juce::MemoryOutputStream out (block, false);
     out.writeInt (0x21324356);
-    out.writeInt ((int) text.getNumBytesAsUTF8());
-    out << text;
+    out.writeInt ((int) bytes.size());
+    out.write (bytes.data(), bytes.size());
     out.writeByte (0);
     return block;
 }
+
+juce::MemoryBlock frame (const juce::String& text) { return frameBytes (text.toStdString()); }
 
 juce::MemoryBlock frameElement (const juce::String& element)
 {
@@ -157,6 +159,7 @@ TEST (SavedState, AttributesFollowTheReadingRulesAndAreClamped)
         { "delay=\"abc\" mix=\"\" trigger_level=\"1e3\"", { 0.0f, 7, 0.0f, 1, 1, 1, true, 0.0f, false } },
         { "delay=\"nan\" mix=\"NaN\" trigger_level=\"inf\"", { 0.0f, 7, 0.0f, 1, 1, 1, true, 0.0f, false } },
         { "Delay=\"0.1\" MIX=\"3\"", { 0.5f, 7, -3.0f, 1, 1, 1, true, 100.0f, false } },
+        { "mix='2&#53;' trigger=\"&#x32;\" mode = \"0\" mode=\"2\"", { 0.5f, 7, -3.0f, 2, 0, 1, true, 25.0f, false } },
     };
 
     for (const auto& c : cases)
@@ -187,6 +190,15 @@ TEST (SavedState, LengthFieldLargerThanTheBlockReadsToItsEnd)
     EXPECT_EQ (processor.mixParam->get(), 25.0f);
 }
 
+// Comments and declarations may come first; the state is the outer element's attributes, and what
+// a damaged project holds inside the element is never read.
+TEST (SavedState, ContentInsideTheElementIsNotRead)
+{
+    UlvaneAudioProcessor processor;
+    restore (processor, frame ("<!-- saved --> <?xml version=\"1.0\"?>\n<Palimora_XML mix=\"25\"><P>/<P?<Pa<Pal <?Pa?> <P>/<PaliS>"));
+    EXPECT_EQ (processor.mixParam->get(), 25.0f);
+}
+
 TEST (SavedState, BadBlocksAreIgnoredWhole)
 {
     auto withLength = [] (juce::MemoryBlock block, juce::uint32 length)
@@ -212,6 +224,13 @@ TEST (SavedState, BadBlocksAreIgnoredWhole)
         { "not XML", frame ("this is not xml at all") },
         { "another root tag", frameElement ("<SomethingElse mix=\"25\"/>") },
         { "declaration without an element", frame ("<?xml version=\"1.0\"?> ") },
+        { "attribute never closed", frame ("<Palimora_XML mix=\"25/>") },
+        { "reference cut off by the end of the text", frameBytes ("<Palimora_XML delay=\"a&#x") },
+        { "attribute without a value", frame ("<Palimora_XML mix/>") },
+        // Bytes that are not UTF-8 made the XML reader run past the end of its text.
+        { "UTF-8 lead byte at the end", frameBytes ("<?xml version=\"1.0\"?> <Palimora_XML mix=\"25\"/>\xe9") },
+        { "UTF-8 lead bytes inside a declaration",
+          frameBytes ("<?x1\"UTFenco" + std::string (60, '\xdd') + "dinA=\"UTF-8\"?> <Pal\xe9m") },
     };
 
     for (const auto& c : cases)

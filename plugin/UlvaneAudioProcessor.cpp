@@ -1,6 +1,7 @@
 #include "plugin/UlvaneAudioProcessor.h"
 
 #include "editor/UlvaneAudioProcessorEditor.h"
+#include "editor/WindowPicturePreloader.h"
 #include "plugin/ParameterTables.h"
 
 namespace
@@ -27,6 +28,9 @@ UlvaneAudioProcessor::UlvaneAudioProcessor()
       mixSmoothers (2)
 {
     addParameters();
+
+    if (wrapperType != wrapperType_Undefined)
+        windowPictures = std::make_unique<juce::SharedResourcePointer<WindowPicturePreloader>>();
 }
 
 UlvaneAudioProcessor::~UlvaneAudioProcessor() = default;

@@ -9,7 +9,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+class WindowPicturePreloader;
 
 class UlvaneAudioProcessor : public juce::AudioProcessor
 {
@@ -80,6 +83,9 @@ public:
 private:
     static BusesProperties stereoInOut();
     void addParameters();
+
+    // Held when a host's wrapper created us, not a test or the offline renderer.
+    std::unique_ptr<juce::SharedResourcePointer<WindowPicturePreloader>> windowPictures;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UlvaneAudioProcessor)
 };

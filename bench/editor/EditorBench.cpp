@@ -4,37 +4,24 @@
 //    shown, the help sheet's) plus the repaint those ticks ask for; budget 2 ms with the help
 //    hidden (about 3 % of a core at 15 ticks a second) and 5 ms with it shown;
 //  - the same tick followed by a repaint of the whole window, the most any tick can cost;
-//  - opening the window: construction up to the end of its first complete paint, with the
-//    pictures still to decode (the first window of a session) and already cached (a reopen);
-//    budget well under 100 ms.
+//  - opening the window: construction up to the end of its first complete paint, the first time
+//    after a host loaded the plug-in (the pictures preloaded, the screen's clip still to decode),
+//    before the preloading is done, and again (all cached); budget well under 100 ms.
 
+#include "BinaryData.h"
 #include "editor/UlvaneAudioProcessorEditor.h"
+#include "editor/WindowPicturePreloader.h"
 #include "plugin/UlvaneAudioProcessor.h"
+#include "tests/screen/ScopedSettingsHome.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <cstdlib>
+#include <iterator>
 #include <optional>
 
 namespace
 {
-// The screen reads the per-user animation setting when it is built; a scratch home keeps the
-// benchmark away from the real file and starts it with the animation on.
-struct ScratchHome
-{
-    ScratchHome()
-    {
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~ScratchHome() { folder.deleteRecursively(); }
-
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                            .getNonexistentChildFile ("palimora-editor-bench", {}, false);
-};
-
 // Collects the areas the window's components ask to have repainted, as the window's peer would,
 // instead of passing them on; the benchmark then paints exactly those.
 class RepaintCollector : public juce::CachedComponentImage
@@ -163,12 +150,31 @@ void BM_TickAndRepaintWithHelp (benchmark::State& state) { tickAndRepaint (state
 void BM_TickAndRepaintWholeWindow (benchmark::State& state) { tickAndRepaint (state, false, true); }
 void BM_TickAndRepaintWholeWindowWithHelp (benchmark::State& state) { tickAndRepaint (state, true, true); }
 
-void openWindow (benchmark::State& state, bool picturesCached)
+enum class Pictures
+{
+    decodedOnOpening, // the window opens before the preloader is done, or without one
+    preloaded,        // the host loaded the plug-in a moment before: all but the screen's clip ready
+    cached            // a window was open a moment ago
+};
+
+void openWindow (benchmark::State& state, Pictures pictures)
 {
     UlvaneAudioProcessor processor;
     setBusyState (processor);
     auto canvas = windowCanvas();
     std::optional<UlvaneAudioProcessorEditor> editor;
+    std::optional<juce::SharedResourcePointer<WindowPicturePreloader>> preloader;
+
+    if (pictures == Pictures::preloaded)
+    {
+        preloader.emplace();
+        (*preloader)->waitUntilDecoded (60000);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        state.counters["held_MB"] = (double) (*preloader)->heldPixelBytes() / 1.0e6;
+    }
+
+    if (pictures == Pictures::cached)
+        UlvaneAudioProcessorEditor warmUp (processor);
 
     for (auto _ : state)
     {
@@ -178,26 +184,58 @@ void openWindow (benchmark::State& state, bool picturesCached)
 
         state.PauseTiming();
         editor.reset();
-        if (! picturesCached)
+        if (pictures != Pictures::cached)
             juce::ImageCache::releaseUnusedImages();
         state.ResumeTiming();
     }
 }
 
-void BM_OpenWindowFirstTime (benchmark::State& state) { openWindow (state, false); }
-void BM_OpenWindowAgain (benchmark::State& state) { openWindow (state, true); }
+void BM_OpenWindowFirstTime (benchmark::State& state) { openWindow (state, Pictures::preloaded); }
+void BM_OpenWindowFirstTimeWithoutPreload (benchmark::State& state) { openWindow (state, Pictures::decodedOnOpening); }
+void BM_OpenWindowAgain (benchmark::State& state) { openWindow (state, Pictures::cached); }
+
+// Where a first opening's time goes: decoding the largest of the embedded pictures.
+struct EmbeddedPicture
+{
+    const char* name;
+    const char* data;
+    int size;
+};
+
+#define PALIMORA_PICTURE(resource) EmbeddedPicture { #resource, BinaryData::resource, BinaryData::resource##Size }
+
+const EmbeddedPicture largestPictures[] {
+    PALIMORA_PICTURE (knob_mode1_png),   PALIMORA_PICTURE (smallknob_on_png),
+    PALIMORA_PICTURE (mixknob_png),      PALIMORA_PICTURE (swap_png),
+    PALIMORA_PICTURE (background_png),   PALIMORA_PICTURE (mix_overlay_png),
+    PALIMORA_PICTURE (ampalt50frms216x517min_png),
+};
+
+void BM_DecodePicture (benchmark::State& state)
+{
+    const auto& picture = largestPictures[state.range (0)];
+    state.SetLabel (picture.name);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (picture.data, (size_t) picture.size));
+}
+
 
 BENCHMARK (BM_TickAndRepaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TickAndRepaintWithHelp)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TickAndRepaintWholeWindow)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TickAndRepaintWholeWindowWithHelp)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OpenWindowFirstTime)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_OpenWindowFirstTimeWithoutPreload)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OpenWindowAgain)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DecodePicture)->DenseRange (0, (int) std::size (largestPictures) - 1)->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)
 {
-    ScratchHome home;
+    // The screen reads the per-user animation setting when it is built; a scratch home keeps the
+    // benchmark away from the real file and starts it with the animation on.
+    ScopedSettingsHome home;
     juce::ScopedJuceInitialiser_GUI gui;
     benchmark::Initialize (&argc, argv);
 

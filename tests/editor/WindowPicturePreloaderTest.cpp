@@ -1,0 +1,76 @@
+// The pictures a window opens with are decoded before it opens: a host-loaded instance starts the
+// process-wide preloader, the decoded pictures reach the image cache under the keys every
+// component looks them up by, and they stay there while an instance lives.
+
+#include "BinaryData.h"
+#include "editor/WindowPicturePreloader.h"
+#include "plugin/UlvaneAudioProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::int64 cacheKeyOf (const char* resourceName)
+{
+    int size = 0;
+    return (juce::int64) (juce::pointer_sized_int) BinaryData::getNamedResource (resourceName, size);
+}
+
+void deliverQueuedMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (200); }
+
+int preloaderUsers()
+{
+    const juce::SharedResourcePointer<WindowPicturePreloader> probe;
+    return probe.getReferenceCount() - 1;
+}
+
+std::unique_ptr<UlvaneAudioProcessor> createAs (juce::AudioProcessor::WrapperType type)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+    auto processor = std::make_unique<UlvaneAudioProcessor>();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return processor;
+}
+} // namespace
+
+TEST (WindowPicturePreloader, StartsForHostedInstancesOnly)
+{
+    const auto renderer = createAs (juce::AudioProcessor::wrapperType_Undefined);
+    EXPECT_EQ (preloaderUsers(), 0);
+
+    {
+        const auto first = createAs (juce::AudioProcessor::wrapperType_VST);
+        const auto second = createAs (juce::AudioProcessor::wrapperType_LV2);
+        EXPECT_EQ (preloaderUsers(), 2) << "one preloader, shared";
+    }
+    EXPECT_EQ (preloaderUsers(), 0) << "released with the last hosted instance";
+}
+
+TEST (WindowPicturePreloader, PutsEveryPictureButTheClipsInTheCacheForAsLongAsItLives)
+{
+    juce::ImageCache::releaseUnusedImages();
+
+    {
+        const juce::SharedResourcePointer<WindowPicturePreloader> preloader;
+        ASSERT_TRUE (preloader->waitUntilDecoded (30000));
+        deliverQueuedMessages();
+        juce::ImageCache::releaseUnusedImages(); // what the cache does to pictures nobody holds
+
+        int pictures = 0;
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            const auto* name = BinaryData::namedResourceList[i];
+            const auto cached = juce::ImageCache::getFromHashCode (cacheKeyOf (name));
+            EXPECT_EQ (cached.isValid(), ! WindowPicturePreloader::isClipStrip (name)) << name;
+            pictures += WindowPicturePreloader::isClipStrip (name) ? 0 : 1;
+        }
+        EXPECT_EQ (pictures, BinaryData::namedResourceListSize - 9) << "nine clip strips";
+
+        const auto knob = juce::ImageCache::getFromMemory (BinaryData::knob_mode1_png, BinaryData::knob_mode1_pngSize);
+        EXPECT_EQ (knob, juce::ImageCache::getFromHashCode (cacheKeyOf ("knob_mode1_png"))) << "the cached one, not a new decode";
+        EXPECT_EQ (knob.getHeight(), 11102);
+    }
+
+    juce::ImageCache::releaseUnusedImages();
+    EXPECT_FALSE (juce::ImageCache::getFromHashCode (cacheKeyOf ("knob_mode1_png")).isValid());
+}

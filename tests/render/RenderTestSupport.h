@@ -3,6 +3,7 @@
 #include "Render.h"
 #include "RenderCommand.h"
 #include "plugin/UlvaneAudioProcessor.h"
+#include "tests/support/UniqueTempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
@@ -27,11 +28,7 @@ struct AudioFile
 class ScratchFolder
 {
 public:
-    ScratchFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("palimora-render-test", ""))
-    {
-        folder.createDirectory();
-    }
+    ScratchFolder() : folder (createUniqueTempFolder ("palimora-render-test")) {}
 
     ~ScratchFolder() { folder.deleteRecursively(); }
 

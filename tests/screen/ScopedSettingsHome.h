@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screen/UserSettings.h"
+#include "tests/support/UniqueTempFolder.h"
 
 #include <juce_core/juce_core.h>
 
@@ -13,11 +14,9 @@ class ScopedSettingsHome
 {
 public:
     ScopedSettingsHome()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("palimora-settings", {}, false)),
+        : folder (createUniqueTempFolder ("palimora-settings")),
           previousHome (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
     {
-        folder.createDirectory();
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 

@@ -4,6 +4,7 @@
 // after closing and back after reopening. Needs an X server (run it under tests/e2e/with-xvfb.sh).
 
 #include "OpcodeLog.h"
+#include "PluginModule.h"
 #include "Vst2Abi.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -184,23 +185,16 @@ protected:
         XMapWindow (hostDisplay, hostWindow);
         XSync (hostDisplay, False);
 
-        module = dlopen (pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE (module, nullptr) << dlerror();
-        auto entry = reinterpret_cast<EntryPoint> (dlsym (module, "VSTPluginMain"));
-        ASSERT_NE (entry, nullptr);
-        effect = entry (hostCallback);
-        ASSERT_NE (effect, nullptr);
-        call (effect::open);
+        plugin.emplace (pluginPath, hostCallback);
+        ASSERT_TRUE (plugin->isLoaded()) << plugin->loadError;
+        effect = plugin->effect;
     }
 
     void TearDown() override
     {
         if (editorOpen)
             closeEditor();
-        if (effect != nullptr)
-            call (effect::close);
-        if (module != nullptr)
-            dlclose (module);
+        plugin.reset();
         XDestroyWindow (hostDisplay, hostWindow);
         XSync (hostDisplay, False);
         hostLog.clear();
@@ -208,7 +202,7 @@ protected:
 
     std::intptr_t call (std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0, void* ptr = nullptr)
     {
-        return effect->dispatcher (effect, opcode, index, value, ptr, 0.0f);
+        return plugin->call (opcode, index, value, ptr);
     }
 
     void openEditor()
@@ -319,7 +313,7 @@ protected:
         return windows;
     }
 
-    void* module = nullptr;
+    std::optional<PluginModule> plugin;
     Effect* effect = nullptr;
     bool editorOpen = false;
 };

@@ -2,6 +2,7 @@
 // interface: identity, capabilities, parameters, chunks, audio and latency reports.
 
 #include "OpcodeLog.h"
+#include "PluginModule.h"
 #include "Vst2Abi.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <dlfcn.h>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -46,32 +46,10 @@ std::intptr_t hostCallback (Effect*, std::int32_t opcode, std::int32_t, std::int
     }
 }
 
-class LoadedPlugin
+class LoadedPlugin : public PluginModule
 {
 public:
-    LoadedPlugin()
-    {
-        module = dlopen (pluginPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr)
-            return;
-        if (auto entry = reinterpret_cast<EntryPoint> (dlsym (module, "VSTPluginMain")))
-            effect = entry (hostCallback);
-        if (effect != nullptr)
-            call (effect::open);
-    }
-
-    ~LoadedPlugin()
-    {
-        if (effect != nullptr)
-            call (effect::close);
-        if (module != nullptr)
-            dlclose (module);
-    }
-
-    std::intptr_t call (std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f)
-    {
-        return effect->dispatcher (effect, opcode, index, value, ptr, opt);
-    }
+    LoadedPlugin() : PluginModule (pluginPath, hostCallback) {}
 
     std::string text (std::int32_t opcode, std::int32_t index = 0)
     {
@@ -108,9 +86,6 @@ public:
         EXPECT_EQ (outLeft, outRight);
         return outLeft;
     }
-
-    void* module = nullptr;
-    Effect* effect = nullptr;
 };
 
 bool waitFor (const std::function<bool()>& condition)
@@ -148,7 +123,7 @@ constexpr float millisecondMode = 0.0f, smallRange = 0.0f, mediumRange = 0.5f;
 TEST (Vst2Binary, IdentityFieldsMatchTheProduct)
 {
     LoadedPlugin plugin;
-    ASSERT_NE (plugin.effect, nullptr) << dlerror();
+    ASSERT_TRUE (plugin.isLoaded()) << plugin.loadError;
     auto& e = *plugin.effect;
 
     EXPECT_EQ (e.magic, effectMagic);

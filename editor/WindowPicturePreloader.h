@@ -5,8 +5,8 @@
 #include <vector>
 
 // Decodes the window's pictures on a background thread as soon as a host loads the plug-in, so
-// that opening a window finds them in the image cache instead of first decoding some 47 MB of
-// pixels (about half a second). One per process, shared by every instance through a
+// that opening a window finds them in the image cache instead of first decoding some 42 MB of
+// pixels (a third of a second or more). One per process, shared by every instance through a
 // SharedResourcePointer; the pictures stay decoded while any instance lives, so a window reopened
 // long after it was closed opens just as fast.
 //
@@ -25,6 +25,7 @@ public:
     // The number of bytes of pixels held while any instance lives.
     size_t heldPixelBytes() const;
 
+    // The clip strips are the resources whose file names give their frame count ("-50frms-").
     static bool isClipStrip (const char* resourceName);
 
 private:

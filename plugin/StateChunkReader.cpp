@@ -1,5 +1,6 @@
 #include "plugin/StateChunkReader.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -98,12 +99,36 @@ bool skipProlog (Cursor& cursor)
     }
 }
 
-void appendCodePoint (juce::String& out, juce::int64 codePoint, std::string_view original)
+// The code point a character reference such as "#38" or "#x26" names, if it names a valid one.
+std::optional<juce::juce_wchar> characterReference (std::string_view name)
 {
-    if (codePoint > 0 && codePoint <= 0x10ffff && ! (codePoint >= 0xd800 && codePoint <= 0xdfff))
-        out << juce::String::charToString ((juce::juce_wchar) codePoint);
-    else
-        out << juce::String (original.data(), original.size());
+    if (name.size() < 2 || name[0] != '#')
+        return std::nullopt;
+
+    const bool hex = name[1] == 'x' || name[1] == 'X';
+    const auto digits = name.substr (hex ? 2 : 1);
+    if (digits.empty())
+        return std::nullopt;
+
+    constexpr std::uint32_t highest = 0x10ffff;
+    std::uint32_t codePoint = 0;
+
+    for (const auto c : digits)
+    {
+        const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) c)
+                               : (c >= '0' && c <= '9' ? c - '0' : -1);
+        if (digit < 0)
+            return std::nullopt;
+
+        codePoint = codePoint * (hex ? 16u : 10u) + (std::uint32_t) digit;
+        if (codePoint > highest)
+            return std::nullopt;
+    }
+
+    if (codePoint == 0 || (codePoint >= 0xd800 && codePoint <= 0xdfff))
+        return std::nullopt;
+
+    return (juce::juce_wchar) codePoint;
 }
 
 // Resolves the five predefined entities and character references; anything else stays as written.
@@ -130,12 +155,8 @@ juce::String decodeAttributeValue (std::string_view raw)
         else if (name == "gt") out << '>';
         else if (name == "quot") out << '"';
         else if (name == "apos") out << '\'';
-        else if (name.size() > 2 && name[0] == '#' && (name[1] == 'x' || name[1] == 'X'))
-            appendCodePoint (out, juce::String (name.data() + 2, name.size() - 2).getHexValue64(), entity);
-        else if (name.size() > 1 && name[0] == '#')
-            appendCodePoint (out, juce::String (name.data() + 1, name.size() - 1).getLargeIntValue(), entity);
-        else
-            out << juce::String::fromUTF8 (entity.data(), (int) entity.size());
+        else if (const auto codePoint = characterReference (name)) out << juce::String::charToString (*codePoint);
+        else out << juce::String::fromUTF8 (entity.data(), (int) entity.size());
 
         i = semicolon + 1;
     }

@@ -159,6 +159,7 @@ TEST (SavedState, AttributesFollowTheReadingRulesAndAreClamped)
         { "delay=\"abc\" mix=\"\" trigger_level=\"1e3\"", { 0.0f, 7, 0.0f, 1, 1, 1, true, 0.0f, false } },
         { "delay=\"nan\" mix=\"NaN\" trigger_level=\"inf\"", { 0.0f, 7, 0.0f, 1, 1, 1, true, 0.0f, false } },
         { "Delay=\"0.1\" MIX=\"3\"", { 0.5f, 7, -3.0f, 1, 1, 1, true, 100.0f, false } },
+        { "mix=\"&#99999999999999999999;\" delay=\"&bogus;\"", { 0.0f, 7, -3.0f, 1, 1, 1, true, 0.0f, false } },
         { "mix='2&#53;' trigger=\"&#x32;\" mode = \"0\" mode=\"2\"", { 0.5f, 7, -3.0f, 2, 0, 1, true, 25.0f, false } },
     };
 

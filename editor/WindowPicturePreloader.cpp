@@ -9,8 +9,10 @@ WindowPicturePreloader::WindowPicturePreloader() : juce::Thread ("Palimora pictu
 
 WindowPicturePreloader::~WindowPicturePreloader()
 {
-    // Decoding one picture takes at most a few tens of milliseconds; the thread checks between them.
-    stopThread (2000);
+    // The thread checks between pictures, and one takes a few tens of milliseconds to decode; the
+    // generous limit is for a machine under heavy load, since a thread still running at the limit
+    // is killed.
+    stopThread (10000);
 }
 
 bool WindowPicturePreloader::waitUntilDecoded (int timeoutMilliseconds)

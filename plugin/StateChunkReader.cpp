@@ -1,8 +1,8 @@
 #include "plugin/StateChunkReader.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <string_view>
 
 namespace

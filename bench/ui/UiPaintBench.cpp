@@ -2,13 +2,11 @@
 // message thread, painted by the software renderer into images the size of the components.
 // Both run every 66 ms; each should stay well under a millisecond.
 
+#include "bench/JuceBenchmarkMain.h"
 #include "editor/LookAndFeel_Vexmoor.h"
 #include "screen/HelpOverlay.h"
 #include "screen/VideoScreen.h"
 #include "tests/screen/ScopedSettingsHome.h"
-
-#include <benchmark/benchmark.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace
 {
@@ -100,16 +98,4 @@ BENCHMARK (BM_HelpOverlayPaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_HelpOverlayPaintBeatMode)->Unit (benchmark::kMicrosecond);
 } // namespace
 
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    juce::ImageCache::releaseUnusedImages();
-    return 0;
-}
+int main (int argc, char** argv) { return runJuceBenchmarks (argc, argv); }

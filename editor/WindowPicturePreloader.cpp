@@ -1,6 +1,25 @@
 #include "editor/WindowPicturePreloader.h"
 
 #include "BinaryData.h"
+#include "screen/VideoScreen.h"
+
+namespace
+{
+// Decodes an embedded PNG and hands it to the message thread's image cache, under the key
+// ImageCache::getFromMemory uses, so every component's lookup finds it.
+juce::Image decodeForCache (const char* data, int size)
+{
+    auto picture = juce::ImageFileFormat::loadFrom (data, (size_t) size);
+
+    if (picture.isValid())
+    {
+        const auto key = (juce::int64) (juce::pointer_sized_int) data;
+        juce::MessageManager::callAsync ([picture, key] { juce::ImageCache::addImageToCache (picture, key); });
+    }
+
+    return picture;
+}
+} // namespace
 
 WindowPicturePreloader::WindowPicturePreloader() : juce::Thread ("Palimora pictures")
 {
@@ -13,6 +32,15 @@ WindowPicturePreloader::~WindowPicturePreloader()
     // generous limit is for a machine under heavy load, since a thread still running at the limit
     // is killed.
     stopThread (10000);
+}
+
+void WindowPicturePreloader::prefetchClip (int modeIndex, int triggerTypeIndex)
+{
+    if (VideoScreen::clipPicture (modeIndex, triggerTypeIndex).data == nullptr)
+        return;
+
+    requestedClip = modeIndex * 3 + triggerTypeIndex;
+    notify();
 }
 
 bool WindowPicturePreloader::waitUntilDecoded (int timeoutMilliseconds)
@@ -41,6 +69,19 @@ bool WindowPicturePreloader::isClipStrip (const char* resourceName)
 
 void WindowPicturePreloader::run()
 {
+    decodeFixedPictures();
+
+    while (! threadShouldExit())
+    {
+        if (const auto request = requestedClip.exchange (noRequest); request != noRequest)
+            decodeRequestedClip (request);
+        else
+            wait (-1);
+    }
+}
+
+void WindowPicturePreloader::decodeFixedPictures()
+{
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
         if (threadShouldExit())
@@ -52,17 +93,21 @@ void WindowPicturePreloader::run()
 
         int size = 0;
         const auto* data = BinaryData::getNamedResource (name, size);
-        auto picture = juce::ImageFileFormat::loadFrom (data, (size_t) size);
-        if (! picture.isValid())
-            continue;
-
-        pictures.push_back (picture);
-
-        // The cache is the message thread's; the same key as ImageCache::getFromMemory, so every
-        // component's lookup finds it. Held here as well, it never expires while we live.
-        const auto key = (juce::int64) (juce::pointer_sized_int) data;
-        juce::MessageManager::callAsync ([picture, key] { juce::ImageCache::addImageToCache (picture, key); });
+        if (auto picture = decodeForCache (data, size); picture.isValid())
+            pictures.push_back (picture); // held, it never expires from the cache while we live
     }
 
     decoded.signal();
+}
+
+void WindowPicturePreloader::decodeRequestedClip (int request)
+{
+    const auto clip = VideoScreen::clipPicture (request / 3, request % 3);
+    const auto key = (juce::int64) (juce::pointer_sized_int) clip.data;
+
+    if (prefetchedClip.isValid() && key == prefetchedKey)
+        return;
+
+    prefetchedClip = decodeForCache (clip.data, clip.size);
+    prefetchedKey = key;
 }

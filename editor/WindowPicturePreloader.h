@@ -2,6 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <vector>
 
 // Decodes the window's pictures on a background thread as soon as a host loads the plug-in, so
@@ -10,19 +11,24 @@
 // SharedResourcePointer; the pictures stay decoded while any instance lives, so a window reopened
 // long after it was closed opens just as fast.
 //
-// The screen's clip strips are left out: each is decoded when the screen first selects it, and
-// only one is on show at a time.
+// Of the screen's nine clip strips (22 MB each, one on show at a time) only the one asked for
+// last is decoded ahead: the one a freshly created or restored instance would show. The others
+// are decoded when the screen first selects them.
 class WindowPicturePreloader : private juce::Thread
 {
 public:
     WindowPicturePreloader();
     ~WindowPicturePreloader() override;
 
-    // True once every picture is decoded and on its way to the image cache; waits up to the
-    // given time for it (tests and benchmarks).
+    // Asks for the clip of this mode and trigger type to be decoded next, replacing the clip
+    // asked for before. Not for the audio thread: it wakes the decoding thread.
+    void prefetchClip (int modeIndex, int triggerTypeIndex);
+
+    // True once every picture but the clips is decoded and on its way to the image cache; waits
+    // up to the given time for it (tests and benchmarks).
     bool waitUntilDecoded (int timeoutMilliseconds);
 
-    // The number of bytes of pixels held while any instance lives.
+    // The number of bytes of pixels held while any instance lives, the prefetched clip aside.
     size_t heldPixelBytes() const;
 
     // The clip strips are the resources whose file names give their frame count ("-50frms-").
@@ -30,7 +36,14 @@ public:
 
 private:
     void run() override;
+    void decodeFixedPictures();
+    void decodeRequestedClip (int request);
+
+    static constexpr int noRequest = -1;
+    std::atomic<int> requestedClip { noRequest }; // mode * 3 + trigger type
 
     std::vector<juce::Image> pictures; // written by the thread until `decoded` is signalled
     juce::WaitableEvent decoded { true };
+    juce::Image prefetchedClip; // the thread's own
+    juce::int64 prefetchedKey = 0;
 };

@@ -50,4 +50,6 @@ void UlvaneAudioProcessor::setStateInformation (const void* data, int sizeInByte
     *timeAlignParam = xml->getBoolAttribute ("latency_comp", true);
     *mixParam = readFloat (*xml, "mix", 100.0);
     *stuckParam = xml->getBoolAttribute ("stuck", false);
+
+    prefetchWindowClip();
 }

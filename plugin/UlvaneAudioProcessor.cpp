@@ -30,7 +30,16 @@ UlvaneAudioProcessor::UlvaneAudioProcessor()
     addParameters();
 
     if (wrapperType != wrapperType_Undefined)
+    {
         windowPictures = std::make_unique<juce::SharedResourcePointer<WindowPicturePreloader>>();
+        prefetchWindowClip();
+    }
+}
+
+void UlvaneAudioProcessor::prefetchWindowClip()
+{
+    if (windowPictures != nullptr)
+        (*windowPictures)->prefetchClip (modeParam->getIndex(), triggerTypeParam->getIndex());
 }
 
 UlvaneAudioProcessor::~UlvaneAudioProcessor() = default;

@@ -87,5 +87,8 @@ private:
     // Held when a host's wrapper created us, not a test or the offline renderer.
     std::unique_ptr<juce::SharedResourcePointer<WindowPicturePreloader>> windowPictures;
 
+    // Has the screen clip this instance's window would open with decoded ahead of the opening.
+    void prefetchWindowClip();
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UlvaneAudioProcessor)
 };

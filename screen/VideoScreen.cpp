@@ -10,16 +10,8 @@
 
 namespace
 {
-    struct EmbeddedImage
-    {
-        const char* data;
-        int size;
-
-        juce::Image load() const { return juce::ImageCache::getFromMemory (data, size); }
-    };
-
     // By mode (Millisecond, Beat, Level), then trigger type (All, Alternating, Random).
-    const std::array<std::array<EmbeddedImage, 3>, 3> clipTable { {
+    const std::array<std::array<VideoScreen::EmbeddedPicture, 3>, 3> clipTable { {
         { { { BinaryData::grnall50frms216x517min_png, BinaryData::grnall50frms216x517min_pngSize },
             { BinaryData::grnalt50frms216x517min_png, BinaryData::grnalt50frms216x517min_pngSize },
             { BinaryData::grnchs50frms216x517min_png, BinaryData::grnchs50frms216x517min_pngSize } } },
@@ -70,10 +62,18 @@ void VideoScreen::setHighSpeed (bool on)
     UserSettings::writeHighSpeed (on);
 }
 
+VideoScreen::EmbeddedPicture VideoScreen::clipPicture (int mode, int triggerType)
+{
+    if (isTableIndex (mode) && isTableIndex (triggerType))
+        return clipTable[(size_t) mode][(size_t) triggerType];
+
+    return {};
+}
+
 void VideoScreen::updateClipStrip()
 {
-    if (isTableIndex (modeIndex) && isTableIndex (triggerTypeIndex))
-        clipStrip = clipTable[(size_t) modeIndex][(size_t) triggerTypeIndex].load();
+    if (const auto clip = clipPicture (modeIndex, triggerTypeIndex); clip.data != nullptr)
+        clipStrip = juce::ImageCache::getFromMemory (clip.data, clip.size);
 }
 
 void VideoScreen::seedRandom (uint32_t seed)

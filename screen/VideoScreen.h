@@ -29,6 +29,14 @@ public:
     void setHighSpeed (bool on);
     bool isHighSpeed() const noexcept { return highSpeed; }
 
+    // The embedded PNG of the clip for a mode and trigger type; nothing for an index outside 0..2.
+    struct EmbeddedPicture
+    {
+        const char* data = nullptr;
+        int size = 0;
+    };
+    static EmbeddedPicture clipPicture (int modeIndex, int triggerTypeIndex);
+
     // Picks the clip for modeIndex and triggerTypeIndex; an index outside 0..2 keeps the clip.
     // A clip is decoded on its first selection and shared through the image cache afterwards.
     void updateClipStrip();

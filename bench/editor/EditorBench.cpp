@@ -5,17 +5,17 @@
 //    hidden (about 3 % of a core at 15 ticks a second) and 5 ms with it shown;
 //  - the same tick followed by a repaint of the whole window, the most any tick can cost;
 //  - opening the window: construction up to the end of its first complete paint, the first time
-//    after a host loaded the plug-in (the pictures preloaded, the screen's clip still to decode),
-//    before the preloading is done, and again (all cached); budget well under 100 ms.
+//    after a host loaded the plug-in (the pictures and the state's clip preloaded), before the
+//    preloading is done, and again (all cached); budget well under 100 ms. The first is
+//    measured once, as the process's first window, since that one also pays for fonts and for the
+//    first touch of fresh memory; the others are means over many openings.
 
 #include "BinaryData.h"
+#include "bench/JuceBenchmarkMain.h"
 #include "editor/UlvaneAudioProcessorEditor.h"
 #include "editor/WindowPicturePreloader.h"
 #include "plugin/UlvaneAudioProcessor.h"
 #include "tests/screen/ScopedSettingsHome.h"
-
-#include <benchmark/benchmark.h>
-#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <iterator>
 #include <optional>
@@ -153,12 +153,20 @@ void BM_TickAndRepaintWholeWindowWithHelp (benchmark::State& state) { tickAndRep
 enum class Pictures
 {
     decodedOnOpening, // the window opens before the preloader is done, or without one
-    preloaded,        // the host loaded the plug-in a moment before: all but the screen's clip ready
+    preloaded,        // the host loaded the plug-in and restored its state a moment before
     cached            // a window was open a moment ago
 };
 
+void waitUntilCached (const VideoScreen::EmbeddedPicture& picture)
+{
+    const auto key = (juce::int64) (juce::pointer_sized_int) picture.data;
+    for (int i = 0; i < 600 && ! juce::ImageCache::getFromHashCode (key).isValid(); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+}
+
 void openWindow (benchmark::State& state, Pictures pictures)
 {
+    juce::ImageCache::releaseUnusedImages(); // what the runs before left behind
     UlvaneAudioProcessor processor;
     setBusyState (processor);
     auto canvas = windowCanvas();
@@ -168,19 +176,29 @@ void openWindow (benchmark::State& state, Pictures pictures)
     if (pictures == Pictures::preloaded)
     {
         preloader.emplace();
+        (*preloader)->prefetchClip (processor.modeParam->getIndex(), processor.triggerTypeParam->getIndex());
         (*preloader)->waitUntilDecoded (60000);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+        waitUntilCached (VideoScreen::clipPicture (processor.modeParam->getIndex(), processor.triggerTypeParam->getIndex()));
         state.counters["held_MB"] = (double) (*preloader)->heldPixelBytes() / 1.0e6;
     }
 
-    if (pictures == Pictures::cached)
-        UlvaneAudioProcessorEditor warmUp (processor);
-
-    for (auto _ : state)
+    const auto openAndPaint = [&]
     {
         editor.emplace (processor);
         paintWhole (*editor, canvas);
         benchmark::DoNotOptimize (canvas.getPixelAt (300, 300));
+    };
+
+    // Some pictures are first decoded by the first paint, so the window is opened whole once.
+    if (pictures == Pictures::cached)
+    {
+        openAndPaint();
+        editor.reset();
+    }
+
+    for (auto _ : state)
+    {
+        openAndPaint();
 
         state.PauseTiming();
         editor.reset();
@@ -221,11 +239,12 @@ void BM_DecodePicture (benchmark::State& state)
 }
 
 
+// First, and once: the first window of a process, as a musician opens it after loading a project.
+BENCHMARK (BM_OpenWindowFirstTime)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TickAndRepaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TickAndRepaintWithHelp)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TickAndRepaintWholeWindow)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TickAndRepaintWholeWindowWithHelp)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_OpenWindowFirstTime)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OpenWindowFirstTimeWithoutPreload)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OpenWindowAgain)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DecodePicture)->DenseRange (0, (int) std::size (largestPictures) - 1)->Unit (benchmark::kMillisecond);
@@ -236,14 +255,5 @@ int main (int argc, char** argv)
     // The screen reads the per-user animation setting when it is built; a scratch home keeps the
     // benchmark away from the real file and starts it with the animation on.
     ScopedSettingsHome home;
-    juce::ScopedJuceInitialiser_GUI gui;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    juce::ImageCache::releaseUnusedImages();
-    return 0;
+    return runJuceBenchmarks (argc, argv);
 }

@@ -1,6 +1,7 @@
 // The pictures a window opens with are decoded before it opens: a host-loaded instance starts the
 // process-wide preloader, the decoded pictures reach the image cache under the keys every
-// component looks them up by, and they stay there while an instance lives.
+// component looks them up by, and they stay there while an instance lives; so does the screen
+// clip of the state the instance was last restored to.
 
 #include "BinaryData.h"
 #include "editor/WindowPicturePreloader.h"
@@ -17,6 +18,15 @@ juce::int64 cacheKeyOf (const char* resourceName)
 }
 
 void deliverQueuedMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (200); }
+
+bool isCached (const char* resourceName) { return juce::ImageCache::getFromHashCode (cacheKeyOf (resourceName)).isValid(); }
+
+bool becomesCached (const char* resourceName)
+{
+    for (int i = 0; i < 600 && ! isCached (resourceName); ++i)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    return isCached (resourceName);
+}
 
 int preloaderUsers()
 {
@@ -73,4 +83,26 @@ TEST (WindowPicturePreloader, PutsEveryPictureButTheClipsInTheCacheForAsLongAsIt
 
     juce::ImageCache::releaseUnusedImages();
     EXPECT_FALSE (juce::ImageCache::getFromHashCode (cacheKeyOf ("knob_mode1_png")).isValid());
+}
+
+TEST (WindowPicturePreloader, DecodesAheadTheClipOfTheRestoredState)
+{
+    juce::ImageCache::releaseUnusedImages();
+
+    UlvaneAudioProcessor saved;
+    *saved.modeParam = 2;
+    *saved.triggerTypeParam = 2;
+    juce::MemoryBlock state;
+    saved.getStateInformation (state);
+
+    const auto hosted = createAs (juce::AudioProcessor::wrapperType_VST); // asks for its default clip
+    hosted->setStateInformation (state.getData(), (int) state.getSize());
+
+    ASSERT_TRUE (becomesCached ("ampchs50frms216x517min_png"));
+    juce::ImageCache::releaseUnusedImages();
+    EXPECT_TRUE (isCached ("ampchs50frms216x517min_png")) << "held while the instance lives";
+    EXPECT_FALSE (isCached ("bteall50frms216x517min_png")) << "only the clip asked for last is kept";
+
+    // Indices outside the table ask for nothing.
+    (*juce::SharedResourcePointer<WindowPicturePreloader>()).prefetchClip (3, -1);
 }

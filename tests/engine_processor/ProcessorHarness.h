@@ -1,6 +1,7 @@
 #pragma once
 
 #include "plugin/UlvaneAudioProcessor.h"
+#include "tests/support/ChannelLayout.h"
 
 #include <algorithm>
 #include <optional>
@@ -39,12 +40,7 @@ struct Harness
     explicit Harness (int numChannels = 2)
     {
         if (numChannels == 1)
-        {
-            juce::AudioProcessor::BusesLayout mono;
-            mono.inputBuses.add (juce::AudioChannelSet::mono());
-            mono.outputBuses.add (juce::AudioChannelSet::mono());
-            processor.setBusesLayout (mono);
-        }
+            setMonoLayout (processor);
 
         processor.setPlayHead (&playHead);
     }

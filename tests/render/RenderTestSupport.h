@@ -3,6 +3,7 @@
 #include "Render.h"
 #include "RenderCommand.h"
 #include "plugin/UlvaneAudioProcessor.h"
+#include "tests/support/ChannelLayout.h"
 #include "tests/support/UniqueTempFolder.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -143,12 +144,7 @@ inline Channels processInBlocks (UlvaneAudioProcessor& processor, juce::AudioPla
     const int length = (int) input[0].size();
 
     if (numChannels == 1)
-    {
-        juce::AudioProcessor::BusesLayout mono;
-        mono.inputBuses.add (juce::AudioChannelSet::mono());
-        mono.outputBuses.add (juce::AudioChannelSet::mono());
-        processor.setBusesLayout (mono);
-    }
+        setMonoLayout (processor);
 
     processor.setPlayHead (&playHead);
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);

@@ -64,7 +64,15 @@ size_t WindowPicturePreloader::heldPixelBytes() const
 
 bool WindowPicturePreloader::isClipStrip (const char* resourceName)
 {
-    return juce::String (BinaryData::getNamedResourceOriginalFilename (resourceName)).contains ("frms");
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource (resourceName, size);
+
+    for (int mode = 0; mode < 3; ++mode)
+        for (int triggerType = 0; triggerType < 3; ++triggerType)
+            if (VideoScreen::clipPicture (mode, triggerType).data == data)
+                return true;
+
+    return false;
 }
 
 void WindowPicturePreloader::run()

@@ -31,7 +31,7 @@ public:
     // The number of bytes of pixels held while any instance lives, the prefetched clip aside.
     size_t heldPixelBytes() const;
 
-    // The clip strips are the resources whose file names give their frame count ("-50frms-").
+    // True for the embedded resources the screen uses as clip strips.
     static bool isClipStrip (const char* resourceName);
 
 private:

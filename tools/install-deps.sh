@@ -6,10 +6,10 @@ set -eu
 pkgs_build="cmake g++ make ccache pkg-config juce-modules-source fst-dev \
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev \
   libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev \
-  lv2-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pil python3-numpy \
+  lv2-dev liblilv-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pil python3-numpy \
   fonts-liberation zlib1g-dev libpng-dev"
 pkgs_test="clang libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick"
-pkgs_host="ardour jalv jackd2"
+pkgs_host="ardour jalv jackd2 sordi"
 pkgs_render="espeak-ng sox libflac-dev"
 pkgs_windows="g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 dpkg-dev"
 

@@ -12,7 +12,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
 .PHONY: all deps build test test-release test-asan test-tsan test-fuzz fuzz demo install \
-        screenshot art-preview windows test-windows clean
+        screenshot art-preview windows test-windows clean soak
 
 all: build
 
@@ -59,6 +59,13 @@ fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/tests/fuzz/palimora_state_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	    -dict=tests/fuzz/state.dict $(FUZZ_BUILD)/corpus tests/fuzz/corpus
+
+# The VST 2 binary under random host abuse at length, with a fresh seed each run unless SOAK_SEED is
+# given; the program prints the seed, so a failing run can be repeated.
+SOAK_SECONDS ?= 600
+SOAK_SEED    ?= $$(date +%s)
+soak: build
+	SOAK_SECONDS=$(SOAK_SECONDS) SOAK_SEED=$(SOAK_SEED) $(BUILD)/tests/host/palimora_vst2_soak $(ARTEFACTS)/VST/Palimora.so
 
 demo: build
 	tools/demo.sh $(BUILD)

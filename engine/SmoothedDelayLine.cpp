@@ -174,6 +174,12 @@ int SmoothedDelayLine::processSettledRun (const float* input, float* output, int
     return run;
 }
 
+void SmoothedDelayLine::clearAll()
+{
+    delay.snapToTarget();
+    std::fill (buffer.begin(), buffer.end(), 0.0f);
+}
+
 void SmoothedDelayLine::clear()
 {
     delay.snapToTarget();

@@ -37,6 +37,12 @@ struct SmoothedDelayLine
     // Silences exactly the samples that the next reads at the target delay will return.
     void clear();
 
+    // Silences the whole history, so that no later delay, however long, reads what came before.
+    void clearAll();
+
+    // The longest delay setDelay accepts.
+    int maximumDelay() const { return capacity - 1; }
+
     // Index that is (from - distance) wrapped into [0, capacity), for 0 <= distance <= capacity.
     int wrapBack (int from, int distance) const;
 

@@ -3,11 +3,13 @@
 #include "plugin/UlvaneAudioProcessor.h"
 
 #include "engine/SaturatingInt.h"
+#include "plugin/LatencyReporter.h"
 #include "plugin/ParameterTables.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <optional>
 
 namespace
 {
@@ -48,18 +50,6 @@ bool isBeatMode (const UlvaneAudioProcessor& processor)
     return processor.modeParam->getIndex() == TimeMode::beat;
 }
 
-juce::Optional<juce::AudioPlayHead::PositionInfo> hostPosition (const juce::AudioProcessor& processor)
-{
-    if (auto* playHead = processor.getPlayHead())
-        return playHead->getPosition();
-
-    return {};
-}
-
-double tempoOf (const juce::AudioPlayHead::PositionInfo& position)
-{
-    return position.getBpm().orFallback (120.0);
-}
 
 struct EqualPowerGains
 {
@@ -108,12 +98,12 @@ void mixWithDry (OnePoleSmoother<float>& mix, const float* dry, float* wet, int 
 // when the transport starts. Skipped when the host gives no position.
 void followHost (UlvaneAudioProcessor& processor)
 {
-    const auto position = hostPosition (processor);
+    const auto& position = processor.lastHostPosition;
 
-    if (! position.hasValue())
+    if (! position.has_value())
         return;
 
-    const double bpm = tempoOf (*position);
+    const double bpm = position->bpm;
 
     if (isBeatMode (processor) && isUsableTempo (bpm))
     {
@@ -123,7 +113,7 @@ void followHost (UlvaneAudioProcessor& processor)
             engine.requestSegmentLength (length);
     }
 
-    const bool isPlaying = position->getIsPlaying();
+    const bool isPlaying = position->isPlaying;
 
     if (isPlaying && ! processor.wasPlaying)
         for (auto& engine : processor.engines)
@@ -132,10 +122,20 @@ void followHost (UlvaneAudioProcessor& processor)
     processor.wasPlaying = isPlaying;
 }
 
+// NaN and infinity taken into the delay lines would outlive the input that brought them: an
+// interpolated read multiplies a neighbouring slot by zero, and zero times infinity or NaN is NaN,
+// long after the input became clean. They enter as silence; finite samples are left untouched.
+void silenceNonFinite (float* samples, int numSamples)
+{
+    for (int j = 0; j < numSamples; ++j)
+        if (! std::isfinite (samples[j]))
+            samples[j] = 0.0f;
+}
+
 void setTimeAlignDelays (UlvaneAudioProcessor& processor, bool timeAlign)
 {
     const int segmentLength = processor.engines[0].segmentLength;
-    processor.alignOffset = processor.getLatencySamples() - segmentLength;
+    processor.alignOffset = processor.currentLatency - segmentLength;
 
     for (auto& line : processor.outputAlignDelays)
         line.setDelay (timeAlign ? processor.alignOffset : 0);
@@ -210,6 +210,10 @@ void processChannel (UlvaneAudioProcessor& processor, int ch, float* x, int numS
 // One block of at most the prepared size, in the order the whole effect is defined on.
 void processPiece (UlvaneAudioProcessor& processor, float* const* channels, int numChannels, int numSamples)
 {
+    for (int ch = 0; ch < numChannels; ++ch)
+        silenceNonFinite (channels[ch], numSamples);
+
+    processor.readHostPosition();
     processor.updateEngineSettings();
     followHost (processor);
     processor.updateLatency();
@@ -271,13 +275,17 @@ void UlvaneAudioProcessor::prepareToPlay (double requestedSampleRate, int maximu
     preparedSampleRate = sampleRate;
     wasPlaying = false;
     prepareLevelFollowers (*this);
+    readHostPosition();
     updateLatency();
+
+    // Prepare may allocate and wait, so the host hears of the latency at once.
+    setLatencySamples (currentLatency);
 
     for (auto* lines : { &outputAlignDelays, &dryAlignDelays })
     {
         for (auto& line : *lines)
         {
-            line.clear();
+            line.clearAll();
             line.setSmoothingTime ((int) (sampleRate * 0.25));
         }
     }
@@ -304,7 +312,7 @@ void UlvaneAudioProcessor::reset()
 
     for (auto* lines : { &outputAlignDelays, &dryAlignDelays })
         for (auto& line : *lines)
-            line.clear();
+            line.clearAll();
 }
 
 void UlvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
@@ -340,6 +348,17 @@ void UlvaneAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
     } while (offset < numSamples);
 }
 
+void UlvaneAudioProcessor::readHostPosition()
+{
+    // Some hosts (LV2 ones among them) send a position only when tempo or transport change; the
+    // blocks in between keep the last one rather than falling back to having no host at all.
+    auto* playHead = getPlayHead();
+    const auto position = playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+
+    if (position.hasValue())
+        lastHostPosition = HostPosition { position->getBpm().orFallback (120.0), position->getIsPlaying() };
+}
+
 void UlvaneAudioProcessor::updateEngineSettings()
 {
     const int mode = modeParam->getIndex();
@@ -373,32 +392,42 @@ int UlvaneAudioProcessor::noteLengthInSamples (double beatsPerSecond, double not
     return saturatingInt (samplesPerBeat * noteValueMultipliers[(size_t) index]);
 }
 
-void UlvaneAudioProcessor::updateLatency()
+std::optional<int> UlvaneAudioProcessor::latencyOfSettings()
 {
     if (! timeAlignParam->get())
-    {
-        setLatencySamples (0);
-        return;
-    }
+        return 0;
+
+    // Never more than the Time Align lines can delay, or the dry path would lag less than reported.
+    const int longestDelay = outputAlignDelays[0].maximumDelay();
 
     if (! isBeatMode (*this))
-    {
-        setLatencySamples ((int) ((double) currentSizeRange (*this).end * preparedSampleRate));
-        return;
-    }
+        return std::min ((int) ((double) currentSizeRange (*this).end * preparedSampleRate), longestDelay);
 
     // One bar at the host tempo; a tempo that cannot give a length keeps the latency of the last block.
     double beatsPerSecond = beatsPerSecondWithoutPlayHead;
 
-    if (const auto position = hostPosition (*this); position.hasValue())
+    if (lastHostPosition.has_value())
     {
-        const double bpm = tempoOf (*position);
+        const double bpm = lastHostPosition->bpm;
 
         if (! isUsableTempo (bpm))
-            return;
+            return std::nullopt;
 
         beatsPerSecond = bpm / 60.0;
     }
 
-    setLatencySamples (noteLengthInSamples (beatsPerSecond, oneBarNoteIndex));
+    return std::min (noteLengthInSamples (beatsPerSecond, oneBarNoteIndex), longestDelay);
+}
+
+void UlvaneAudioProcessor::updateLatency()
+{
+    if (const auto latency = latencyOfSettings(); latency.has_value())
+        currentLatency = *latency;
+
+    if (latencyReporter != nullptr)
+        latencyReporter->report (currentLatency);
+
+    // Off the message thread of a host, telling the wrapper would allocate: the reporter does it.
+    if (latencyReporter == nullptr || juce::MessageManager::existsAndIsCurrentThread())
+        setLatencySamples (currentLatency);
 }

@@ -16,6 +16,17 @@ float readFloat (const juce::XmlElement& xml, const char* key, double fallback)
     const auto value = xml.getDoubleAttribute (key, fallback);
     return std::isnan (value) ? 0.0f : (float) value;
 }
+
+// Leaves the parameter at exactly the normalised value of `value`. The framework's assignments
+// write nothing when the plain value already reads the same, so an in-between value a host left
+// (0.357 for a switch that reads as off) would survive a restore that says off.
+void restore (juce::RangedAudioParameter& parameter, float value)
+{
+    const float normalised = parameter.convertTo0to1 (value);
+
+    if (parameter.getValue() != normalised)
+        parameter.setValueNotifyingHost (normalised);
+}
 } // namespace
 
 void UlvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -35,21 +46,27 @@ void UlvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void UlvaneAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    restoreState (data, sizeInBytes);
+}
+
+bool UlvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
+{
     const auto xml = readStateChunk (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
-        return;
+        return false;
 
-    *maxSizeParam = xml->getIntAttribute ("time_range", 1);
-    *modeParam = xml->getIntAttribute ("mode", 1);
+    restore (*maxSizeParam, (float) xml->getIntAttribute ("time_range", 1));
+    restore (*modeParam, (float) xml->getIntAttribute ("mode", 1));
     applySizeDisplayRange();
-    *sizeParam = readFloat (*xml, "delay", 0.5);
-    *sizeBeatsParam = xml->getIntAttribute ("delay_beat", 7);
-    *triggerLevelParam = readFloat (*xml, "trigger_level", -3.0);
-    *triggerTypeParam = xml->getIntAttribute ("trigger", 1);
-    *timeAlignParam = xml->getBoolAttribute ("latency_comp", true);
-    *mixParam = readFloat (*xml, "mix", 100.0);
-    *stuckParam = xml->getBoolAttribute ("stuck", false);
+    restore (*sizeParam, readFloat (*xml, "delay", 0.5));
+    restore (*sizeBeatsParam, (float) xml->getIntAttribute ("delay_beat", 7));
+    restore (*triggerLevelParam, readFloat (*xml, "trigger_level", -3.0));
+    restore (*triggerTypeParam, (float) xml->getIntAttribute ("trigger", 1));
+    restore (*timeAlignParam, xml->getBoolAttribute ("latency_comp", true) ? 1.0f : 0.0f);
+    restore (*mixParam, readFloat (*xml, "mix", 100.0));
+    restore (*stuckParam, xml->getBoolAttribute ("stuck", false) ? 1.0f : 0.0f);
 
     prefetchWindowClip();
+    return true;
 }

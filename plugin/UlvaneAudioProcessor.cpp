@@ -2,6 +2,7 @@
 
 #include "editor/UlvaneAudioProcessorEditor.h"
 #include "editor/WindowPicturePreloader.h"
+#include "plugin/LatencyReporter.h"
 #include "plugin/ParameterTables.h"
 
 namespace
@@ -28,6 +29,9 @@ UlvaneAudioProcessor::UlvaneAudioProcessor()
       mixSmoothers (2)
 {
     addParameters();
+
+    if (wrapperType == wrapperType_VST || wrapperType == wrapperType_VST3)
+        latencyReporter = std::make_unique<LatencyReporter> (*this);
 
     if (wrapperType != wrapperType_Undefined)
     {

@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class LatencyReporter;
 class WindowPicturePreloader;
 
 class UlvaneAudioProcessor : public juce::AudioProcessor
@@ -44,12 +46,32 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // What setStateInformation does, telling whether the block was a saved state at all; one that
+    // is not changes nothing.
+    bool restoreState (const void* data, int sizeInBytes);
+
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Block processing helpers (engine/UlvaneAudioProcessorAudio.cpp).
     void updateEngineSettings();
     int noteLengthInSamples (double beatsPerSecond, double noteIndex);
     void updateLatency();
+
+    // The latency the current settings give (the Time Align delays are built on it), or nothing when
+    // the host's tempo cannot give a length and the last one stands.
+    std::optional<int> latencyOfSettings();
+    int currentLatency = 0;
+
+    // The tempo and transport the host gave last (tempo 120 BPM when it gave a position without one);
+    // empty until it gives one.
+    struct HostPosition
+    {
+        double bpm;
+        bool isPlaying;
+    };
+
+    std::optional<HostPosition> lastHostPosition;
+    void readHostPosition();
 
     // Seeds the engines' "Trigger Random" draws: distinct per instance, the same at every prepare.
     static uint32_t nextRandomSeed();
@@ -86,6 +108,9 @@ private:
 
     // Held when a host's wrapper created us, not a test or the offline renderer.
     std::unique_ptr<juce::SharedResourcePointer<WindowPicturePreloader>> windowPictures;
+
+    // Held under the wrappers that tell the host of a latency change by posting a message.
+    std::unique_ptr<LatencyReporter> latencyReporter;
 
     // Has the screen clip this instance's window would open with decoded ahead of the opening.
     void prefetchWindowClip();

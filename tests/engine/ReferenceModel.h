@@ -56,6 +56,12 @@ struct DelayLine
         return y;
     }
 
+    void clearAll()
+    {
+        delay.snapToTarget();
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+    }
+
     void clear()
     {
         delay.snapToTarget();

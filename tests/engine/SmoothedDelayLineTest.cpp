@@ -30,6 +30,27 @@ TYPED_TEST (OnePoleSmootherTest, CoefficientOneReachesAnyTargetInOneStep)
     }
 }
 
+// The first step of a glide from 0 to 1 is the coefficient, 1 - e^(-1/n) for a smoothing time of
+// n samples: worked out by hand from the series 1/n - 1/(2n^2) + 1/(6n^3) - ...
+TYPED_TEST (OnePoleSmootherTest, FirstGlideStepIsOneMinusExpOfMinusOneOverTheTime)
+{
+    struct Case
+    {
+        int samples;
+        double firstStep;
+    };
+
+    for (const auto c : { Case { 1, 0.6321206 }, Case { 88, 0.01129931 }, Case { 11025, 9.069883e-5 } })
+    {
+        OnePoleSmoother<TypeParam> s;
+        s.setSmoothingTime (c.samples);
+        s.setTarget (0);
+        s.getNextValue();
+        s.setTarget (1);
+        EXPECT_NEAR ((double) s.getNextValue(), c.firstStep, c.firstStep * 1e-6) << c.samples << " samples";
+    }
+}
+
 TYPED_TEST (OnePoleSmootherTest, SnapIsArmedUntilTheFirstStepAndRearmedBySnapToTarget)
 {
     OnePoleSmoother<TypeParam> s;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -51,6 +52,31 @@ TEST (HostFaults, PositionWithoutTempoCountsAsOneHundredTwentyBpm)
     h.runSilence (64);
     EXPECT_EQ (h.processor.getLatencySamples(), 88200);
     EXPECT_EQ (h.processor.engines[0].segmentLength, 22050);
+}
+
+// LV2 hosts send a position only when tempo or transport change: the blocks in between keep the
+// tempo and transport last given, for the latency and for note-value lengths alike.
+TEST (HostFaults, BlocksWithoutAPositionKeepTheLastOneGiven)
+{
+    Harness h;
+    *h.processor.timeAlignParam = true;
+    h.playHead.playing = true;
+    h.prepare (48000.0, 256);
+    h.runSilence (256);
+    h.playHead.hasPosition = false;
+
+    for (int block = 0; block < 20; ++block)
+    {
+        h.runSilence (256);
+        ASSERT_EQ (h.processor.getLatencySamples(), 96000) << "one bar at 120 BPM, block " << block;
+        ASSERT_TRUE (h.processor.wasPlaying);
+    }
+
+    *h.processor.sizeBeatsParam = 4; // 1/8
+    h.runSilence (30000);
+
+    for (const auto& engine : h.processor.engines)
+        EXPECT_EQ (engine.segmentLength, 12000) << "1/8 at the last tempo given";
 }
 
 struct Schedule
@@ -138,7 +164,104 @@ TEST (HostFaults, UnusableSampleRatesAreClampedIntoTheSupportedRange)
             for (float x : channel)
                 ASSERT_TRUE (std::isfinite (x)) << c.requested;
 
-        EXPECT_EQ (h.processor.getLatencySamples(), (int) c.used) << c.requested << ": one second with \"Medium\"";
+        // One second with "Medium", at most what the Time Align lines delay (767999 samples).
+        EXPECT_EQ (h.processor.getLatencySamples(), std::min ((int) c.used, 767999)) << c.requested;
+    }
+}
+
+// One bar at a slow tempo is longer than the Time Align lines (768000 samples): the latency
+// reported must still be the dry path's real delay, so it is capped at what the lines delay.
+TEST (HostFaults, ReportedLatencyIsTheDryDelayEvenBeyondTheLines)
+{
+    struct Case
+    {
+        double sampleRate, bpm;
+    };
+
+    for (const auto c : { Case { 44100.0, 10.0 }, Case { 192000.0, 40.0 } })
+    {
+        Harness h;
+        *h.processor.timeAlignParam = true;
+        *h.processor.mixParam = 0.0f;
+        h.playHead.bpm = c.bpm;
+        h.prepare (c.sampleRate, 512);
+
+        const int latency = 768000 - 1;
+        const int length = latency + 20000;
+        const Channels input { noise (length, 1), noise (length, 2) };
+        const auto output = h.run (input, 512);
+        ASSERT_EQ (h.processor.getLatencySamples(), latency) << c.bpm << " BPM";
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (int i = latency; i < length; ++i)
+                ASSERT_EQ (output[ch][(size_t) i], input[ch][(size_t) (i - latency)]) << c.bpm << " BPM, sample " << i;
+    }
+}
+
+// The Time Align lines are silenced whole: a resume or reset followed by a longer delay must not
+// reach back into what they held before.
+TEST (HostFaults, NothingFromBeforeAResumeOrResetComesBack)
+{
+    for (const bool resume : { true, false })
+    {
+        Harness h;
+        *h.processor.modeParam = 0; // Millisecond
+        *h.processor.maxSizeParam = 1; // Medium: 44100 samples
+        *h.processor.timeAlignParam = true;
+        *h.processor.mixParam = 0.0f;
+        h.prepare();
+        h.run ({ noise (200 * 512, 1), noise (200 * 512, 2) }, 512);
+
+        *h.processor.maxSizeParam = 2; // Large: 88200 samples
+
+        if (resume)
+            h.prepare();
+        else
+            h.processor.reset();
+
+        const int length = 100000;
+        const auto output = h.run (Channels (2, std::vector<float> ((size_t) length, 0.0f)), 512);
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            for (size_t i = 0; i < (size_t) length; ++i)
+                ASSERT_EQ (output[ch][i], 0.0f) << (resume ? "resume" : "reset") << ", channel " << ch << ", sample " << i;
+    }
+}
+
+// The Time Align lines hold 768000 samples (17.4 s at 44.1 kHz) whether or not they delay: what the
+// bad samples left in them must never come back out, not even a line length later.
+TEST (HostFaults, NonFiniteOrHugeInputNeverComesBackOut)
+{
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       -std::numeric_limits<float>::infinity(), 1e30f })
+    {
+        for (bool timeAlign : { false, true })
+        {
+            Harness h;
+            *h.processor.modeParam = 2; // Level
+            *h.processor.mixParam = 50.0f;
+            *h.processor.timeAlignParam = timeAlign;
+            h.prepare();
+            h.run ({ noise (5000, 1), noise (5000, 2) }, 512);
+
+            auto burst = Channels (2, std::vector<float> (8, 0.25f));
+            burst[0][3] = bad;
+            burst[1][5] = bad;
+            const auto burstOut = h.run (burst, 8);
+
+            const int clean = 20 * 44100;
+            const auto output = h.run ({ noise (clean, 3), noise (clean, 4) }, 512);
+
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                for (size_t i = 0; i < burstOut[ch].size(); ++i)
+                    ASSERT_TRUE (std::isfinite (burstOut[ch][i])) << bad << ", channel " << ch << ", burst sample " << i;
+
+                for (size_t i = 0; i < output[ch].size(); ++i)
+                    ASSERT_TRUE (std::isfinite (output[ch][i]))
+                        << bad << ", Time Align " << timeAlign << ", channel " << ch << ", " << i << " samples later";
+            }
+        }
     }
 }
 

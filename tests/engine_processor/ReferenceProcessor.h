@@ -33,6 +33,7 @@ struct Processor
 {
     int numChannels = 2;
     bool wasPlaying = false;
+    std::optional<HostPosition> lastHost; // blocks without a position keep the last one given
     int latency = 0;
     double preparedSampleRate = 48000.0;
     int preparedBlockSize = 0;
@@ -68,12 +69,13 @@ struct Processor
         preparedSampleRate = rate;
         wasPlaying = false;
         prepareFollowers();
-        updateLatency (p, host);
+        rememberHost (host);
+        updateLatency (p);
 
         for (auto* lines : { &outputLines, &dryLines })
             for (auto& line : *lines)
             {
-                line.clear();
+                line.clearAll();
                 line.delay.setSmoothingTime ((int) (rate * 0.25));
             }
 
@@ -103,7 +105,7 @@ struct Processor
         releaseResources();
         for (auto* lines : { &outputLines, &dryLines })
             for (auto& line : *lines)
-                line.clear();
+                line.clearAll();
     }
 
     int noteLength (double beatsPerSecond, double noteIndex) const
@@ -113,8 +115,15 @@ struct Processor
         return product < 2147483648.0f ? (int) product : 0x7fffffff;
     }
 
-    void updateLatency (const Parameters& p, const std::optional<HostPosition>& host)
+    void rememberHost (const std::optional<HostPosition>& host)
     {
+        if (host.has_value())
+            lastHost = host;
+    }
+
+    void updateLatency (const Parameters& p)
+    {
+        const auto& host = lastHost;
         int maxLength;
 
         if (p.mode == 1)
@@ -136,7 +145,7 @@ struct Processor
         else
             maxLength = (int) ((double) maxSizeRanges[(size_t) p.maxSize].end * preparedSampleRate);
 
-        latency = p.timeAlign ? maxLength : 0;
+        latency = p.timeAlign ? std::min (maxLength, 768000 - 1) : 0; // what the Time Align lines can delay
     }
 
     void processBlock (float* const* x, int n, const Parameters& p, const std::optional<HostPosition>& host)
@@ -151,8 +160,17 @@ struct Processor
         } while (offset < n);
     }
 
-    void processPiece (float* const* x, int n, const Parameters& p, const std::optional<HostPosition>& host)
+    void processPiece (float* const* x, int n, const Parameters& p, const std::optional<HostPosition>& givenHost)
     {
+        rememberHost (givenHost);
+        const auto& host = lastHost;
+
+        // Non-finite input enters as silence.
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int j = 0; j < n; ++j)
+                if (! std::isfinite (x[ch][j]))
+                    x[ch][j] = 0.0f;
+
         // Segment settings.
         for (int ch = 0; ch < numChannels; ++ch)
         {
@@ -183,7 +201,7 @@ struct Processor
             wasPlaying = host->playing;
         }
 
-        updateLatency (p, host);
+        updateLatency (p);
 
         const int alignOffset = latency - engines[0].segmentLength;
         for (int ch = 0; ch < 2; ++ch)

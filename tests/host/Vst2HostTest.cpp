@@ -115,6 +115,17 @@ std::vector<float> noise (int length)
     return samples;
 }
 
+// A state chunk in the framework's framing: magic, text length, text, terminating zero.
+std::vector<char> chunkOf (const std::string& text)
+{
+    std::vector<char> block (8 + text.size() + 1, 0);
+    std::memcpy (block.data(), "VC2!", 4);
+    const auto length = (std::uint32_t) text.size();
+    std::memcpy (block.data() + 4, &length, 4);
+    std::memcpy (block.data() + 8, text.data(), text.size());
+    return block;
+}
+
 // Parameter indices and the normalised values that select choices.
 enum { size, sizeBeats, triggerLevel, triggerType, mode, maxSize, timeAlign, mix, stuck };
 constexpr float millisecondMode = 0.0f, smallRange = 0.0f, mediumRange = 0.5f;
@@ -219,14 +230,47 @@ TEST (Vst2Binary, ChunkOfAFreshInstanceAndItsRestore)
 
     std::string changed = xml;
     changed.replace (changed.find ("mix=\"100.0\""), 11, "mix=\"25.0\"");
-    std::vector<char> block (8 + changed.size() + 1, 0);
-    std::memcpy (block.data(), "VC2!", 4);
-    const auto length = (std::uint32_t) changed.size();
-    std::memcpy (block.data() + 4, &length, 4);
-    std::memcpy (block.data() + 8, changed.data(), changed.size());
-
+    auto block = chunkOf (changed);
     plugin.call (effect::setChunk, 1, (std::intptr_t) block.size(), block.data());
     EXPECT_FLOAT_EQ (plugin.effect->getParameter (plugin.effect, mix), 0.25f);
+}
+
+// A host may leave a switch or a choice at an in-between value that reads as the state's own
+// setting; a restore must still leave every parameter at exactly the value the state gives.
+TEST (Vst2Binary, RestoreSetsEveryParameterToExactlyItsSavedValue)
+{
+    struct Case
+    {
+        const char* attributes;
+        float before[9];
+        float restored[9];
+    };
+    const Case cases[] {
+        { "delay=\"0.5\" delay_beat=\"7\" trigger_level=\"-10.0\" trigger=\"0\" mode=\"1\" time_range=\"1\""
+          " latency_comp=\"0\" mix=\"100.0\" stuck=\"0\"",
+          { 0.3f, 0.6f, 0.2f, 0.1f, 0.6f, 0.45f, 0.357f, 0.5f, 0.357f },
+          { 0.5f, 7.0f / 12.0f, 35.0f / 45.0f, 0.0f, 0.5f, 0.5f, 0.0f, 1.0f, 0.0f } },
+        { "delay=\"0.25\" delay_beat=\"12\" trigger_level=\"0\" trigger=\"2\" mode=\"0\" time_range=\"2\""
+          " latency_comp=\"1\" mix=\"0\" stuck=\"1\"",
+          { 0.25f, 0.97f, 1.0f, 0.8f, 0.2f, 0.9f, 0.6f, 0.0f, 0.501f },
+          { 0.25f, 1.0f, 1.0f, 1.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        LoadedPlugin plugin;
+        ASSERT_NE (plugin.effect, nullptr);
+
+        for (std::int32_t i = 0; i < 9; ++i)
+            plugin.effect->setParameter (plugin.effect, i, c.before[i]);
+
+        auto block = chunkOf (std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Palimora_XML ") + c.attributes
+                              + "/>");
+        plugin.call (effect::setChunk, 0, (std::intptr_t) block.size(), block.data());
+
+        for (std::int32_t i = 0; i < 9; ++i)
+            EXPECT_EQ (plugin.effect->getParameter (plugin.effect, i), c.restored[i]) << "parameter " << i;
+    }
 }
 
 TEST (Vst2Binary, MixZeroWithoutTimeAlignReturnsTheInputExactly)

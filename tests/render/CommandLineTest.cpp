@@ -106,6 +106,35 @@ TEST_P (Refusals, ExitWithStatusTwoOneLineAndNoFiles)
 INSTANTIATE_TEST_SUITE_P (Table, Refusals, testing::ValuesIn (refusals),
                           [] (const auto& info) { return std::string (info.param.name); });
 
+// Every seed of the saved-state fuzzer, the damaged ones included, given to --state: a state is
+// rendered with, anything else is refused with status 2, one clear line and nothing written.
+TEST (Executable, TakesEverySeedOfTheStateFuzzerSafely)
+{
+    const juce::StringArray states { "lowercase.bin" }; // fresh-ish.bin ends inside an attribute
+    const auto seeds = juce::File (PALIMORA_STATE_CORPUS).findChildFiles (juce::File::findFiles, false);
+    ASSERT_GE (seeds.size(), 4);
+
+    for (const auto& seed : seeds)
+    {
+        ScratchFolder folder;
+        stereoInput (folder);
+        const auto before = folder.files();
+
+        const auto result = runExecutable (withInput (folder, { folder.path ("out.wav"), "--state", seed.getFullPathName() }));
+
+        if (states.contains (seed.getFileName()))
+        {
+            EXPECT_EQ (result.status, 0) << seed.getFileName() << ": " << result.output;
+            EXPECT_TRUE ((folder / "out.wav").existsAsFile()) << seed.getFileName();
+            continue;
+        }
+
+        EXPECT_EQ (result.status, 2) << seed.getFileName();
+        EXPECT_TRUE (result.output.contains ("is not a Palimora saved state")) << seed.getFileName() << ": " << result.output;
+        EXPECT_EQ (folder.files(), before) << seed.getFileName();
+    }
+}
+
 TEST (Executable, SummarisesASuccessfulRenderOnOneLine)
 {
     ScratchFolder folder;

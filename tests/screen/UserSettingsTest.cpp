@@ -157,3 +157,11 @@ TEST_F (UserSettingsFile, DamagedOrUnreadableCountsAsMissing)
     }
 }
 } // namespace
+
+// Windows opened by any test read the settings file, and a right-click may write it: the suite
+// runs with a scratch home so that the real user's file is never read or changed.
+TEST (TestEnvironment, TheSuiteRunsWithAScratchHome)
+{
+    EXPECT_EQ (juce::SystemStats::getEnvironmentVariable ("HOME", {}), juce::String (PALIMORA_TEST_HOME))
+        << "run the tests through ctest, which gives them a scratch home";
+}

@@ -8,8 +8,6 @@ namespace render
 {
 namespace
 {
-const juce::String stateTag = "Palimora_XML";
-
 // The smallest "Max Size" that holds `seconds`, for the hint in the error.
 int smallestMaxSizeHolding (double seconds)
 {
@@ -64,13 +62,10 @@ int RenderResult::reversedInOutput() const
 
 juce::String loadState (UlvaneAudioProcessor& processor, const juce::MemoryBlock& state, const juce::String& what)
 {
-    // The processor ignores a block that is not a state without a word; here the user is told.
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
-
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
+    // A host hears nothing of a block that is not a state; here the user is told.
+    if (! processor.restoreState (state.getData(), (int) state.getSize()))
         return what + " is not a Palimora saved state";
 
-    processor.setStateInformation (state.getData(), (int) state.getSize());
     return {};
 }
 

@@ -1,0 +1,19 @@
+# Every test process runs with a scratch home inside the build tree, so running the suite never
+# reads or changes a user's settings file, caches or plug-in scans.
+set(PALIMORA_TEST_HOME "${PROJECT_BINARY_DIR}/test-home")
+file(MAKE_DIRECTORY "${PALIMORA_TEST_HOME}")
+
+# Gives the scratch home to every test the calling folder has added with add_test; the suites
+# found by gtest_discover_tests take PALIMORA_TEST_HOME_PROPERTY among their PROPERTIES instead.
+set(PALIMORA_TEST_HOME_PROPERTY ENVIRONMENT "HOME=${PALIMORA_TEST_HOME}")
+
+function(palimora_use_test_home)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    if(tests)
+        set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT
+            "HOME=${PALIMORA_TEST_HOME}"
+            "XDG_CONFIG_HOME=${PALIMORA_TEST_HOME}/.config"
+            "XDG_CACHE_HOME=${PALIMORA_TEST_HOME}/.cache"
+            "XDG_DATA_HOME=${PALIMORA_TEST_HOME}/.local/share")
+    endif()
+endfunction()

@@ -13,11 +13,16 @@ export CCACHE_NOHASHDIR := 1
 
 .PHONY: all deps build test test-release test-asan test-tsan test-fuzz fuzz demo install \
         screenshot art-preview windows test-windows clean soak
+.PHONY: test-deps
 
 all: build
 
+# What building and the demo need; the tools the tests run come with them (test-deps).
 deps:
-	tools/install-deps.sh build test host render
+	tools/install-deps.sh build render
+
+test-deps:
+	tools/install-deps.sh test host
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
@@ -27,18 +32,18 @@ build: deps $(BUILD)/CMakeCache.txt
 
 test: test-release test-asan test-tsan test-fuzz
 
-test-release: build
+test-release: build test-deps
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 # The unit suites again with AddressSanitizer and UndefinedBehaviorSanitizer over our code and JUCE's.
-test-asan: deps
+test-asan: deps test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
 	    "-DPALIMORA_SANITIZE=address;undefined" $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target palimora_tests palimora_engine_tests palimora_window_tests
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --output-on-failure -j$(JOBS) -L unit
 
-test-tsan: deps
+test-tsan: deps test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
 	    -DPALIMORA_SANITIZE=thread $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target palimora_concurrency_tests
@@ -48,13 +53,13 @@ $(FUZZ_BUILD)/CMakeCache.txt:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
 	    -DPALIMORA_SANITIZE=fuzzer $(CMAKE_FLAGS)
 
-test-fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
+test-fuzz: deps test-deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target palimora_state_fuzzer
 	cd $(FUZZ_BUILD) && ctest --output-on-failure -L fuzz
 
 # A long fuzzing session over the saved-state reader; FUZZ_SECONDS sets its length.
 FUZZ_SECONDS ?= 600
-fuzz: deps $(FUZZ_BUILD)/CMakeCache.txt
+fuzz: deps test-deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target palimora_state_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/tests/fuzz/palimora_state_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \

@@ -7,13 +7,15 @@ TSAN_BUILD  ?= build-tsan
 FUZZ_BUILD  ?= build-fuzz
 CMAKE_FLAGS ?=
 ARTEFACTS    = $(BUILD)/plugin/Palimora_artefacts/Release
+VERSION     := $(shell sed -n 's/^project(Palimora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+DEB          = $(BUILD)/palimora_$(VERSION)_$(shell dpkg --print-architecture).deb
 
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
 .PHONY: all deps build test test-release test-asan test-tsan test-fuzz fuzz demo install \
         screenshot art-preview windows test-windows clean soak
-.PHONY: test-deps
+.PHONY: test-deps package test-package
 
 all: build
 
@@ -30,7 +32,7 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
-test: test-release test-asan test-tsan test-fuzz
+test: test-release test-package test-asan test-tsan test-fuzz
 
 test-release: build test-deps
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
@@ -74,6 +76,15 @@ soak: build
 
 demo: build
 	tools/demo.sh $(BUILD)
+
+# The Debian package of the Release build, and its test: installed into a scratch root, run in
+# hosts from there, removed.
+package: build
+	tools/install-deps.sh package
+	packaging/deb/make-deb.sh $(BUILD)
+
+test-package: package test-deps
+	tests/package/deb-test.sh $(DEB)
 
 install: build
 	mkdir -p $(HOME)/.vst $(HOME)/.vst3 $(HOME)/.lv2

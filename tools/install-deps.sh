@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages a build or test step needs, skipping those already present.
-# Usage: tools/install-deps.sh GROUP...   (groups: build test gui host render windows)
+# Usage: tools/install-deps.sh GROUP...   (groups: build test host render package windows)
 set -eu
 
 pkgs_build="cmake g++ make ccache pkg-config juce-modules-source fst-dev \
@@ -8,9 +8,10 @@ pkgs_build="cmake g++ make ccache pkg-config juce-modules-source fst-dev \
   libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev \
   lv2-dev liblilv-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pil python3-numpy \
   fonts-liberation zlib1g-dev libpng-dev"
-pkgs_test="clang libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick"
+pkgs_test="clang libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick lintian desktop-file-utils"
 pkgs_host="ardour jalv jackd2 sordi"
 pkgs_render="espeak-ng sox libflac-dev"
+pkgs_package="dpkg-dev help2man"
 pkgs_windows="g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 dpkg-dev"
 
 want=""

@@ -1,6 +1,7 @@
 """Entry point: `python3 -m generator OUTDIR` writes every catalogue PNG into OUTDIR.
 
-`--list` prints the file names instead (the build uses it to know its outputs), `--only FAMILY`
+`--list` prints the file names instead (the build uses it to know its outputs), `--header FILE`
+writes the layout as the C++ header the editor places its components by, `--only FAMILY`
 renders one family, which is handy while working on its art, and `--compare DIR` renders
 everything again and checks that DIR holds the same bytes (the generator is deterministic).
 """
@@ -12,7 +13,7 @@ import os
 import sys
 import time
 
-from . import catalogue, draw
+from . import catalogue, draw, windowheader
 
 
 # Families rendered in one worker process; the lights are cut from the panel, so they share
@@ -77,6 +78,8 @@ def main(argv=None):
     parser = argparse.ArgumentParser(prog="generator", description=__doc__)
     parser.add_argument("out_dir", nargs="?", help="folder to write the PNGs into")
     parser.add_argument("--list", action="store_true", help="print the file names and exit")
+    parser.add_argument("--header", metavar="FILE",
+                        help="write the layout as a C++ header to FILE and exit")
     parser.add_argument("--only", action="append", choices=catalogue.FAMILIES,
                         help="render only this family (repeatable)")
     parser.add_argument("--jobs", type=int, default=2, help="worker processes (default 2)")
@@ -85,6 +88,9 @@ def main(argv=None):
     args = parser.parse_args(argv)
     if args.list:
         print(";".join(row.file for row in catalogue.ROWS))
+        return 0
+    if args.header:
+        windowheader.write(args.header)
         return 0
     if args.compare:
         differing = compare_all(args.compare, args.jobs)

@@ -15,9 +15,10 @@ HOLE_MARGIN, HOLE_RADIUS = 4.0, 9.0
 WHITE = (255, 255, 255, 255)
 POINTER_RED = (232, 44, 40)
 
-HOLES = (list(layout.PLATE_AREAS.values()) + layout.HELP_TOPICS +
+HOLES = (list(layout.PLATE_AREAS.values()) + list(layout.HELP_TOPICS.values()) +
          [layout.SIZE_KNOB, layout.TRIGGER_KNOB, layout.MIX_KNOB, layout.LIGHT, layout.TIME_ALIGN,
-          layout.STUCK, layout.HELP_BUTTON, layout.READOUT] + list(layout.MAXSIZE_AREAS.values()))
+          layout.STUCK, layout.HELP_BUTTON[:2] + layout.HELP_KEY_SIZE, layout.READOUT] +
+         list(layout.MAXSIZE_AREAS.values()))
 
 # (anchor x, first line y, anchor, lines); "r" anchors end at x, "l" start at x, "m" centre.
 LABELS = [

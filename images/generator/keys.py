@@ -128,7 +128,7 @@ def stuck_key(down):
 
 
 def help_key(on):
-    width, height = layout.HELP_BUTTON[2], layout.HELP_BUTTON[3]
+    width, height = layout.HELP_KEY_SIZE
     box = (5.0, 4.0, width - 4.0, height - 3.0)
 
     def mark(s):

@@ -1,10 +1,13 @@
-"""Where things sit on the 593 x 610 front panel, in panel pixels.
+"""Where things sit on the 593 x 610 front panel, in panel pixels, and how often the window ticks.
 
-The editor places its components at these exact rectangles, so the art has to put beds,
-labels and help-sheet holes at the same numbers. Rectangles are (x, y, w, h).
+This is the one place these numbers are written. The art puts beds, labels and help-sheet holes
+at them, and the build writes them as the C++ header the editor and the help sheet place their
+components by (windowheader.py), so the two cannot drift apart. Rectangles are (x, y, w, h).
 """
 
 PANEL_SIZE = (593, 610)
+# The editor, the screen and the help sheet all move on this one tick.
+TICK_MILLISECONDS = 66
 SCREEN = (29, 27, 216, 517)
 
 # Component bounds (image position and size on the panel).
@@ -40,7 +43,12 @@ MAXSIZE_COVER = (496, 393, 65, 90)
 
 TIME_ALIGN = (443, 336, 88, 32)
 STUCK = (508, 485, 40, 58)
-HELP_BUTTON = (556, 575, 37, 35)
+# The help key's component is 3 px wider than its picture, which the window draws centred in
+# it, and it takes clicks from 3 px in to past the window's right edge. The help sheet's hole
+# is cut at the component's corner with the picture's size.
+HELP_BUTTON = (556, 575, 40, 35)
+HELP_KEY_SIZE = (37, 35)
+HELP_BUTTON_AREA = (559, 575, 40, 35)
 
 SIZE_KNOB = (355, 379, 123, 122)
 TRIGGER_KNOB = (319, 336, 50, 50)
@@ -55,17 +63,32 @@ LAMP_RADIUS = 8.5
 
 # Texts the editor and the help overlay print over the art; the art keeps these boxes calm.
 VERSION_LINE = (4, 597, 176, 12)
-# Trigger level, Mix, Size, then the three Max Size texts.
-HELP_VALUE_BOXES = [(254, 368, 60, 17), (225, 415, 60, 17), (289, 471, 60, 17),
-                    (543, 410, 50, 16), (543, 431, 50, 16), (544, 452, 50, 16)]
+HELP_VALUE_BOXES = {
+    "triggerLevel": (254, 368, 60, 17),
+    "mix": (225, 415, 60, 17),
+    "size": (289, 471, 60, 17),
+    # Beside each Max Size key, printed while that key is lit.
+    "maxSizeSmall": (543, 410, 50, 16),
+    "maxSizeMedium": (543, 431, 50, 16),
+    "maxSizeLarge": (544, 452, 50, 16),
+}
 
-# Mouse rectangles of the help topics; the help sheet keeps them clear.
-HELP_TOPICS = [
-    (293, 55, 110, 84), (293, 141, 110, 85), (293, 228, 110, 85),
-    (428, 55, 112, 84), (428, 141, 112, 85), (428, 228, 112, 85),
-    (320, 338, 49, 45), (290, 392, 40, 39), (353, 381, 119, 119),
-    (462, 336, 46, 26), (516, 406, 28, 72), (508, 485, 40, 57),
-]
+# Mouse rectangles of the help topics, in the order the help sheet tries them; the sheet keeps
+# them clear.
+HELP_TOPICS = {
+    "millisecondMode": (293, 55, 110, 84),
+    "beatMode": (293, 141, 110, 85),
+    "levelMode": (293, 228, 110, 85),
+    "triggerAll": (428, 55, 112, 84),
+    "triggerAlternating": (428, 141, 112, 85),
+    "triggerRandom": (428, 228, 112, 85),
+    "triggerLevelKnob": (320, 338, 49, 45),
+    "mixKnob": (290, 392, 40, 39),
+    "sizeKnob": (353, 381, 119, 119),
+    "timeAlign": (462, 336, 46, 26),
+    "maxSize": (516, 406, 28, 72),
+    "stuck": (508, 485, 40, 57),
+}
 
 
 def centre(rect):

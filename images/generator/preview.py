@@ -81,7 +81,8 @@ def _knob_frame(folder, name, index):
 
 
 # Texts the help overlay prints over the sheet, in its colours, to judge their legibility.
-HELP_VALUES = tuple(zip(layout.HELP_VALUE_BOXES, ("-20.0 dB", "70.0%", "510 ms", "", "1 sec", "")))
+HELP_VALUES = tuple(zip(layout.HELP_VALUE_BOXES.values(),
+                        ("-20.0 dB", "70.0%", "510 ms", "", "1 sec", "")))
 HELP_LABEL_COLOUR = (0xf8, 0x6b, 0x58, 255)
 TOPIC_COLOUR = (0xfc, 0xc1, 0x20, 255)
 INTRO_COLOUR = (0x0c, 0x82, 0x6e, 255)

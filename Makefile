@@ -9,13 +9,14 @@ CMAKE_FLAGS ?=
 ARTEFACTS    = $(BUILD)/plugin/Palimora_artefacts/Release
 VERSION     := $(shell sed -n 's/^project(Palimora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 DEB          = $(BUILD)/palimora_$(VERSION)_$(shell dpkg --print-architecture).deb
+SETUP_EXE    = build-windows/Palimora-$(VERSION)-setup.exe
 
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
 .PHONY: all deps build test test-release test-asan test-tsan test-fuzz fuzz demo install \
         screenshot art-preview windows test-windows clean soak
-.PHONY: test-deps package test-package
+.PHONY: test-deps package test-package windows-installer render-tools
 
 all: build
 
@@ -103,8 +104,16 @@ windows:
 	tools/install-deps.sh windows
 	tools/windows/build.sh
 
-test-windows: windows
-	tools/windows/test.sh
+windows-installer: windows
+	tools/install-deps.sh installer
+	packaging/windows/make-installer.sh build-windows
+
+# The Linux programs whose renders the Windows VST3 must reproduce.
+render-tools: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j$(JOBS) --target palimora-render palimora-demo-input
+
+test-windows: windows windows-installer render-tools
+	tools/windows/test.sh $(BUILD) $(SETUP_EXE)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) build-windows

@@ -47,9 +47,13 @@ function(_palimora_windows_finish)
     if(TARGET Palimora_VST)
         # A Windows host looks for "Palimora.dll", not the "lib" name MinGW gives modules.
         set_target_properties(Palimora_VST PROPERTIES PREFIX "")
-        # The static runtime brings its symbol tables and debug sections; a release DLL
-        # needs neither.
-        target_link_options(Palimora_VST PRIVATE $<$<CONFIG:Release>:-s>)
     endif()
+    # The static runtime brings its symbol tables and debug sections; a release DLL
+    # needs neither.
+    foreach(_target Palimora_VST Palimora_VST3)
+        if(TARGET ${_target})
+            target_link_options(${_target} PRIVATE $<$<CONFIG:Release>:-s>)
+        endif()
+    endforeach()
 endfunction()
 cmake_language(DEFER CALL _palimora_windows_finish)

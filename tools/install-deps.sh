@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs the Debian packages a build or test step needs, skipping those already present.
-# Usage: tools/install-deps.sh GROUP...   (groups: build test host render package windows)
+# Usage: tools/install-deps.sh GROUP...   (groups: build test host render package windows installer)
 set -eu
 
 pkgs_build="cmake g++ make ccache pkg-config juce-modules-source fst-dev \
@@ -12,6 +12,7 @@ pkgs_test="clang libclang-rt-14-dev xvfb xauth xdotool x11-utils imagemagick lin
 pkgs_host="ardour jalv jackd2 sordi"
 pkgs_render="espeak-ng sox libflac-dev"
 pkgs_package="dpkg-dev help2man"
+pkgs_installer="nsis"
 pkgs_windows="g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev wine wine64 dpkg-dev"
 
 want=""

@@ -13,6 +13,8 @@
 // Prints one line per failed check and ends with "N passed, N failed"; exit code 0 only
 // when nothing failed.
 
+#include "HostChecks.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -168,46 +170,8 @@ constexpr int32_t timeInfoTempoValid = 1 << 10;
 constexpr int32_t plugCategoryEffect = 1;
 } // namespace vst
 
-//==============================================================================
-// Check bookkeeping: every expectation counts, failures are printed where they happen.
 namespace
 {
-int passedChecks = 0;
-int failedChecks = 0;
-std::string currentSection;
-
-bool expect (bool ok, const std::string& what)
-{
-    if (ok)
-        ++passedChecks;
-    else
-    {
-        ++failedChecks;
-        std::printf ("FAILED [%s] %s\n", currentSection.c_str(), what.c_str());
-    }
-    return ok;
-}
-
-template <typename T>
-bool expectEqual (const T& actual, const T& expected, const std::string& what)
-{
-    return expect (actual == expected, what + ": got " + std::to_string (actual) + ", expected " + std::to_string (expected));
-}
-
-bool expectEqual (const std::string& actual, const std::string& expected, const std::string& what)
-{
-    return expect (actual == expected, what + ": got \"" + actual + "\", expected \"" + expected + "\"");
-}
-
-void runSection (const char* name, const std::function<void()>& body)
-{
-    currentSection = name;
-    const int failedBefore = failedChecks;
-    body();
-    std::printf ("%-34s %s\n", name, failedChecks == failedBefore ? "ok" : "FAILED");
-    std::fflush (stdout);
-}
-
 //==============================================================================
 // The host side of the interface. This host processes audio on its message thread, so the
 // plug-in's calls (time info while processing, change notifications from its message
@@ -249,27 +213,6 @@ intptr_t hostCallback (vst::AEffect*, int32_t opcode, int32_t, intptr_t, void* p
             return (intptr_t) &host.timeInfo;
         case vst::audioMasterCanDo:
         default:                                    return 0;
-    }
-}
-
-// Runs the Windows message loop of this thread, where the plug-in's framework delivers its
-// asynchronous notifications, until the condition holds or the time runs out.
-bool pumpMessagesUntil (const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const DWORD start = GetTickCount();
-    for (;;)
-    {
-        MSG msg;
-        while (PeekMessageW (&msg, nullptr, 0, 0, PM_REMOVE))
-        {
-            TranslateMessage (&msg);
-            DispatchMessageW (&msg);
-        }
-        if (done())
-            return true;
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep (5);
     }
 }
 
@@ -371,23 +314,6 @@ private:
     bool resumed = false;
 };
 
-enum Param : int32_t
-{
-    paramSize,
-    paramSizeBeats,
-    paramTriggerLevel,
-    paramTriggerType,
-    paramMode,
-    paramMaxSize,
-    paramTimeAlign,
-    paramMix,
-    paramStuck,
-    numParams
-};
-
-// Normalised values of the three-way choices.
-constexpr float choiceFirst = 0.0f, choiceSecond = 0.5f, choiceThird = 1.0f;
-
 //==============================================================================
 void checkIdentity()
 {
@@ -474,19 +400,7 @@ void checkParameters()
     if (! expect (p.valid(), "effect created"))
         return;
 
-    struct FreshCase { int32_t index; const char* name; float value; const char* display; };
-    const FreshCase fresh[] = {
-        { paramSize, "Size", 0.5f, "0.51" },
-        { paramSizeBeats, "Size Beats", 7.0f / 12.0f, "1/4" },
-        { paramTriggerLevel, "Trigger Level", 35.0f / 45.0f, "-10.0000000" },
-        { paramTriggerType, "Trigger Type", choiceFirst, "Trigger All" },
-        { paramMode, "Trigger Mode", choiceSecond, "Beat" },
-        { paramMaxSize, "Max Size", choiceSecond, "Medium" },
-        { paramTimeAlign, "Time Align", 0.0f, "Off" },
-        { paramMix, "Mix", 1.0f, "100.0000000" },
-        { paramStuck, "Stuck", 0.0f, "Off" },
-    };
-    for (const auto& c : fresh)
+    for (const auto& c : freshParameters)
     {
         const std::string what = "parameter " + std::to_string (c.index);
         expectEqual (p.text (vst::effGetParamName, c.index), std::string (c.name), what + " name");
@@ -519,20 +433,6 @@ void checkParameters()
 }
 
 //==============================================================================
-// The text a fresh instance saves: the declaration, one space, the element with its nine
-// attributes in order.
-std::string freshStateText()
-{
-    const char* const attributes[][2] = {
-        { "delay", "0.5" }, { "delay_beat", "7" }, { "trigger_level", "-10.0" }, { "trigger", "0" }, { "mode", "1" },
-        { "time_range", "1" }, { "latency_comp", "0" }, { "mix", "100.0" }, { "stuck", "0" },
-    };
-    std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Palimora_XML";
-    for (const auto& a : attributes)
-        text += std::string (" ") + a[0] + "=\"" + a[1] + "\"";
-    return text + "/>";
-}
-
 std::vector<uint8_t> frame (const std::string& text, uint32_t declaredLength)
 {
     std::vector<uint8_t> block = { 'V', 'C', '2', '!' };
@@ -612,17 +512,6 @@ void checkChunks()
 }
 
 //==============================================================================
-// Deterministic broadband test signal, a function of the absolute sample index so that
-// delayed output can be compared with the input it came from.
-float testSignal (int channel, int64_t n)
-{
-    uint32_t x = (uint32_t) (n * 2654435761u) ^ (uint32_t) (channel * 0x9e3779b9u);
-    x ^= x >> 15;
-    x *= 0x2c1b3c6du;
-    x ^= x >> 12;
-    return ((float) (x & 0xffff) / 65535.0f - 0.5f) * 0.8f;
-}
-
 // Feeds the test signal block by block and hands every output sample, with its absolute
 // index, to the observer.
 class Feeder
@@ -899,36 +788,6 @@ void checkEditor (const char* screenshotPath)
 }
 } // namespace
 
-//==============================================================================
-// A crash inside the plug-in ends the run as a failure with a report instead of a debugger
-// prompt: the exception, and the return addresses on the stack that lie inside the DLL as
-// offsets from its load address (add the image base from objdump -p and look them up in
-// the symbol table of an unstripped build).
-HMODULE pluginModule = nullptr;
-
-LONG WINAPI reportCrash (EXCEPTION_POINTERS* info)
-{
-    std::printf ("FAILED [%s] crashed: exception 0x%08lx at %p\n", currentSection.c_str(),
-                 (unsigned long) info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
-    const CONTEXT& c = *info->ContextRecord;
-    std::printf ("  rax %016llx rbx %016llx rcx %016llx rdx %016llx\n  rsi %016llx rdi %016llx rbp %016llx rsp %016llx\n",
-                 c.Rax, c.Rbx, c.Rcx, c.Rdx, c.Rsi, c.Rdi, c.Rbp, c.Rsp);
-
-    const auto base = (uintptr_t) pluginModule;
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*> (pluginModule);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*> (base + (uintptr_t) dos->e_lfanew);
-    const uintptr_t end = base + nt->OptionalHeader.SizeOfImage;
-    const auto* stack = reinterpret_cast<const uintptr_t*> (info->ContextRecord->Rsp);
-    for (int i = 0; i < 1024; ++i)
-        if (stack[i] >= base && stack[i] < end)
-            std::printf ("  stack[%d]: plug-in + 0x%llx\n", i, (unsigned long long) (stack[i] - base));
-
-    std::printf ("%d passed, %d failed\n", passedChecks, failedChecks + 1);
-    std::fflush (stdout);
-    TerminateProcess (GetCurrentProcess(), 3);
-    return EXCEPTION_EXECUTE_HANDLER;
-}
-
 int main (int argc, char** argv)
 {
     if (argc != 2 && ! (argc == 4 && std::strcmp (argv[2], "--editor") == 0))
@@ -938,7 +797,6 @@ int main (int argc, char** argv)
     }
 
     HMODULE module = LoadLibraryA (argv[1]);
-    pluginModule = module;
     if (module == nullptr)
     {
         std::printf ("FAILED cannot load %s (error %lu)\n0 passed, 1 failed\n", argv[1], GetLastError());
@@ -951,7 +809,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    SetUnhandledExceptionFilter (reportCrash);
+    reportCrashesIn (module);
     if (argc == 4)
         runSection ("editor", [&] { checkEditor (argv[3]); });
     else
@@ -968,6 +826,5 @@ int main (int argc, char** argv)
 
     // The framework's message thread state belongs to the DLL: unload it last.
     FreeLibrary (module);
-    std::printf ("%d passed, %d failed\n", passedChecks, failedChecks);
-    return failedChecks == 0 ? 0 : 1;
+    return finishReport();
 }

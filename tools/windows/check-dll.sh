@@ -1,12 +1,15 @@
 #!/bin/sh
-# Checks that a DLL is what a 64-bit Windows VST 2 host can load on a bare system:
-# a PE32+ x86-64 image, exporting VSTPluginMain and nothing else, importing only DLLs
-# that come with Windows (so no compiler runtime, C++ library, winpthread or zlib DLL
-# has to sit beside it).
-# Usage: tools/windows/check-dll.sh PATH/Palimora.dll
+# Checks that a DLL is what a 64-bit Windows plug-in host can load on a bare system:
+# a PE32+ x86-64 image, exporting its format's entry points and nothing else (VSTPluginMain
+# for VST 2), importing only DLLs that come with Windows (so no compiler runtime, C++
+# library, winpthread or zlib DLL has to sit beside it).
+# Usage: tools/windows/check-dll.sh PATH/Palimora.dll [EXPORT...]   (default: VSTPluginMain)
 set -eu
 
 dll=$1
+shift
+[ $# -gt 0 ] || set -- VSTPluginMain
+expected_exports=$(printf '%s\n' "$@" | sort | paste -sd ' ' -)
 objdump=x86_64-w64-mingw32-objdump
 
 # Windows' own DLLs that a statically linked framework build may import, lower case.
@@ -31,7 +34,8 @@ characteristics=$(echo "$headers" | awk '/^Characteristics/ { print $2; exit }')
 exports=$(echo "$headers" | awk '/\[Ordinal\/Name Pointer\] Table/ { t = 1; next }
                                    t && /^[[:space:]]*\[ *[0-9]+\]/ { print $NF; next }
                                    t && NF == 0 { t = 0 }')
-[ "$exports" = "VSTPluginMain" ] || fail "exports '$(echo "$exports" | paste -sd ' ' -)' instead of VSTPluginMain alone"
+exports=$(echo "$exports" | sort | paste -sd ' ' -)
+[ "$exports" = "$expected_exports" ] || fail "exports '$exports' instead of '$expected_exports'"
 
 imports=$(echo "$headers" | awk '/DLL Name:/ { print tolower($3) }' | sort -u)
 [ -n "$imports" ] || fail "imports nothing (unreadable import table?)"
@@ -42,4 +46,4 @@ for imported in $imports; do
   esac
 done
 
-echo "check-dll: $(basename "$dll"): PE32+ x86-64, exports VSTPluginMain only, imports $(echo "$imports" | paste -sd ' ' -)"
+echo "check-dll: $(basename "$dll"): PE32+ x86-64, exports $exports only, imports $(echo "$imports" | paste -sd ' ' -)"

@@ -2,10 +2,12 @@
 
 #include "BinaryData.h"
 #include "editor/ArialFont.h"
+#include "screen/LayoutRectangle.h"
 #include "screen/UserSettings.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -22,6 +24,7 @@ constexpr int lightHistoryBySize[] { 7, 15, 30 };
 constexpr double readoutGlitchInBeat = 0.986;
 constexpr double readoutChangeOutsideBeat = 0.26;
 constexpr int garbledCellCount = 6;
+constexpr windowLayout::Rect fullWindow { 0, 0, windowLayout::windowWidth, windowLayout::windowHeight };
 
 // Built by every editor as it opens; one line for the whole process.
 juce::String& processVersionLine()
@@ -75,7 +78,7 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
     juce::LookAndFeel::setDefaultLookAndFeel (&editorLookAndFeel);
     setLookAndFeel (&editorLookAndFeel);
 
-    setSize (windowWidth, windowHeight);
+    setSize (windowLayout::windowWidth, windowLayout::windowHeight);
     setResizable (false, false);
 
     background.setImage (PALIMORA_IMAGE (background_png));
@@ -107,7 +110,7 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
     processVersionLine() = versionLine (audioProcessor.wrapperType);
 
     resized();
-    startTimer (tickMilliseconds);
+    startTimer (windowLayout::tickMilliseconds);
 }
 
 UlvaneAudioProcessorEditor::~UlvaneAudioProcessorEditor()
@@ -176,22 +179,22 @@ void UlvaneAudioProcessorEditor::setUpButtons()
         juce::ImageButton& button;
         juce::Image normal, down;
         int group;
-        juce::Rectangle<int> clickableArea;
+        windowLayout::Rect clickableArea;
     };
 
     const ButtonSetUp buttons[] {
-        { triggerAllButton, PALIMORA_IMAGE (btn_all_up_png), PALIMORA_IMAGE (btn_all_down_png), triggerTypeGroup, { 429, 53, 113, 88 } },
-        { triggerAlternatingButton, PALIMORA_IMAGE (btn_alt_up_png), PALIMORA_IMAGE (btn_alt_down_png), triggerTypeGroup, { 430, 142, 111, 86 } },
-        { triggerRandomButton, PALIMORA_IMAGE (btn_chs_up_png), PALIMORA_IMAGE (btn_chs_down_png), triggerTypeGroup, { 430, 231, 109, 83 } },
-        { millisecondModeButton, PALIMORA_IMAGE (btn_grn_up_png), PALIMORA_IMAGE (btn_grn_down_png), modeGroup, { 295, 56, 108, 82 } },
-        { beatModeButton, PALIMORA_IMAGE (btn_bte_up_png), PALIMORA_IMAGE (btn_bte_down_png), modeGroup, { 294, 141, 110, 84 } },
-        { levelModeButton, PALIMORA_IMAGE (btn_amp_up_png), PALIMORA_IMAGE (btn_amp_down_png), modeGroup, { 292, 228, 112, 86 } },
-        { smallSizeButton, PALIMORA_IMAGE (maxsize_small_off_png), PALIMORA_IMAGE (maxsize_small_on_png), maxSizeGroup, { 517, 407, 20, 20 } },
-        { mediumSizeButton, PALIMORA_IMAGE (maxsize_medium_off_png), PALIMORA_IMAGE (maxsize_medium_on_png), maxSizeGroup, { 516, 430, 20, 20 } },
-        { largeSizeButton, PALIMORA_IMAGE (maxsize_large_off_png), PALIMORA_IMAGE (maxsize_large_on_png), maxSizeGroup, { 516, 450, 20, 20 } },
-        { timeAlignSwitch, PALIMORA_IMAGE (latency_off_png), PALIMORA_IMAGE (latency_on_png), 0, { 443, 336, 88, 32 } },
-        { stuckButton, PALIMORA_IMAGE (stuckmode_up_png), PALIMORA_IMAGE (stuckmode_down_png), 0, { 508, 485, 40, 58 } },
-        { helpButton, PALIMORA_IMAGE (help_btn_off_png), PALIMORA_IMAGE (help_btn_on_png), 0, { 559, 575, 40, 35 } },
+        { triggerAllButton, PALIMORA_IMAGE (btn_all_up_png), PALIMORA_IMAGE (btn_all_down_png), triggerTypeGroup, windowLayout::triggerAll.hit },
+        { triggerAlternatingButton, PALIMORA_IMAGE (btn_alt_up_png), PALIMORA_IMAGE (btn_alt_down_png), triggerTypeGroup, windowLayout::triggerAlternating.hit },
+        { triggerRandomButton, PALIMORA_IMAGE (btn_chs_up_png), PALIMORA_IMAGE (btn_chs_down_png), triggerTypeGroup, windowLayout::triggerRandom.hit },
+        { millisecondModeButton, PALIMORA_IMAGE (btn_grn_up_png), PALIMORA_IMAGE (btn_grn_down_png), modeGroup, windowLayout::millisecondMode.hit },
+        { beatModeButton, PALIMORA_IMAGE (btn_bte_up_png), PALIMORA_IMAGE (btn_bte_down_png), modeGroup, windowLayout::beatMode.hit },
+        { levelModeButton, PALIMORA_IMAGE (btn_amp_up_png), PALIMORA_IMAGE (btn_amp_down_png), modeGroup, windowLayout::levelMode.hit },
+        { smallSizeButton, PALIMORA_IMAGE (maxsize_small_off_png), PALIMORA_IMAGE (maxsize_small_on_png), maxSizeGroup, windowLayout::smallSize.hit },
+        { mediumSizeButton, PALIMORA_IMAGE (maxsize_medium_off_png), PALIMORA_IMAGE (maxsize_medium_on_png), maxSizeGroup, windowLayout::mediumSize.hit },
+        { largeSizeButton, PALIMORA_IMAGE (maxsize_large_off_png), PALIMORA_IMAGE (maxsize_large_on_png), maxSizeGroup, windowLayout::largeSize.hit },
+        { timeAlignSwitch, PALIMORA_IMAGE (latency_off_png), PALIMORA_IMAGE (latency_on_png), 0, windowLayout::timeAlign.hit },
+        { stuckButton, PALIMORA_IMAGE (stuckmode_up_png), PALIMORA_IMAGE (stuckmode_down_png), 0, windowLayout::stuck.hit },
+        { helpButton, PALIMORA_IMAGE (help_btn_off_png), PALIMORA_IMAGE (help_btn_on_png), 0, windowLayout::help.hit },
     };
 
     for (const auto& b : buttons)
@@ -201,12 +204,12 @@ void UlvaneAudioProcessorEditor::setUpButtons()
 
         if (auto* momentary = dynamic_cast<ZorbImageMomentaryButton*> (&b.button))
         {
-            momentary->setClickableArea (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+            momentary->setClickableArea (area.x, area.y, area.w, area.h);
         }
         else
         {
             auto& button = static_cast<ZorbImageButton&> (b.button);
-            button.setClickableArea (area.getX(), area.getY(), area.getWidth(), area.getHeight());
+            button.setClickableArea (area.x, area.y, area.w, area.h);
             button.setClickingTogglesState (true);
             if (b.group != 0)
                 button.setRadioGroupId (b.group);
@@ -245,39 +248,41 @@ void UlvaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
     g.setFont (textFont);
     g.setColour (juce::Colour (0xFF8B8680));
-    g.drawText (processVersionLine(), juce::Rectangle<int> (4, 597, 176, 12), juce::Justification::right, true);
+    g.drawText (processVersionLine(), toRectangle (windowLayout::versionLine), juce::Justification::right, true);
 }
 
 void UlvaneAudioProcessorEditor::resized()
 {
-    background.setBounds (0, 0, windowWidth, windowHeight);
+    const std::pair<juce::Component*, windowLayout::Rect> placements[] {
+        { &background, fullWindow },
+        { &triggerAllButton, windowLayout::triggerAll.bounds },
+        { &triggerAlternatingButton, windowLayout::triggerAlternating.bounds },
+        { &triggerRandomButton, windowLayout::triggerRandom.bounds },
+        { &millisecondModeButton, windowLayout::millisecondMode.bounds },
+        { &beatModeButton, windowLayout::beatMode.bounds },
+        { &levelModeButton, windowLayout::levelMode.bounds },
+        { &smallSizeButton, windowLayout::smallSize.bounds },
+        { &mediumSizeButton, windowLayout::mediumSize.bounds },
+        { &largeSizeButton, windowLayout::largeSize.bounds },
+        { &timeAlignSwitch, windowLayout::timeAlign.bounds },
+        { &stuckButton, windowLayout::stuck.bounds },
+        { &helpButton, windowLayout::help.bounds },
+        { &sizeKnob, windowLayout::sizeKnob },
+        { &sizeBeatsKnob, windowLayout::sizeKnob },
+        { &triggerLevelKnob, windowLayout::triggerLevelKnob },
+        { &mixKnob, windowLayout::mixKnob },
+        { &levelRefusalImage, windowLayout::levelRefusal },
+        { &maxSizeCover, windowLayout::maxSizeCover },
+        { &lightInactiveImage, windowLayout::light },
+        { &lightIdleImage, windowLayout::light },
+        { &lightTriggeredImage, windowLayout::light },
+        { &timeReadout, windowLayout::timeReadout },
+        { &videoScreen, windowLayout::screen },
+        { &helpOverlay, fullWindow },
+    };
 
-    triggerAllButton.setTopLeftPosition (370, 37);
-    triggerAlternatingButton.setTopLeftPosition (369, 126);
-    triggerRandomButton.setTopLeftPosition (369, 214);
-    millisecondModeButton.setTopLeftPosition (234, 40);
-    beatModeButton.setTopLeftPosition (234, 125);
-    levelModeButton.setTopLeftPosition (232, 212);
-    smallSizeButton.setTopLeftPosition (498, 392);
-    mediumSizeButton.setTopLeftPosition (501, 413);
-    largeSizeButton.setTopLeftPosition (501, 434);
-    timeAlignSwitch.setTopLeftPosition (443, 336);
-    stuckButton.setTopLeftPosition (508, 485);
-    helpButton.setBounds (556, 575, 40, 35);
-
-    sizeKnob.setBounds (355, 379, 123, 122);
-    sizeBeatsKnob.setBounds (355, 379, 123, 122);
-    triggerLevelKnob.setBounds (319, 336, 50, 50);
-    mixKnob.setBounds (290, 392, 41, 41);
-
-    levelRefusalImage.setBounds (311, 321, 114, 65);
-    maxSizeCover.setBounds (496, 393, 65, 90);
-    for (auto* light : { &lightInactiveImage, &lightIdleImage, &lightTriggeredImage })
-        light->setBounds (324, 317, 81, 68);
-
-    timeReadout.setBounds (385, 521, 65, 16);
-    videoScreen.setBounds (29, 27, 216, 517);
-    helpOverlay.setBounds (0, 0, windowWidth, windowHeight);
+    for (const auto& [component, rect] : placements)
+        component->setBounds (toRectangle (rect));
 }
 
 juce::RangedAudioParameter* UlvaneAudioProcessorEditor::getParameterForSlider (juce::Slider* slider) const

@@ -16,18 +16,15 @@
 #include <vector>
 
 // The plug-in window: a fixed panel of bitmap controls bound to the parameters by hand. Clicks
-// and drags write the parameters inside change gestures; a 66 ms tick reads every parameter back
-// and moves the controls without notifying anyone, so only user actions reach the host.
+// and drags write the parameters inside change gestures; each tick of the window reads every
+// parameter back and moves the controls without notifying anyone, so only user actions reach
+// the host.
 class UlvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
                                    private juce::Timer,
                                    private juce::Slider::Listener,
                                    private juce::Button::Listener
 {
 public:
-    static constexpr int windowWidth = 593;
-    static constexpr int windowHeight = 610;
-    static constexpr int tickMilliseconds = 66;
-
     explicit UlvaneAudioProcessorEditor (UlvaneAudioProcessor& processor);
     ~UlvaneAudioProcessorEditor() override;
 
@@ -35,7 +32,7 @@ public:
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
 
-    // One display update; the timer calls it every 66 ms.
+    // One display update; the timer calls it on every tick of the window.
     void timerCallback() override;
 
     // The line printed at the bottom left, e.g. "Palimora VST v1.03.249".

@@ -2,6 +2,7 @@
 
 #include "editor/ArialFont.h"
 #include "plugin/ParameterTables.h"
+#include "screen/LayoutRectangle.h"
 
 #include <BinaryData.h>
 
@@ -20,10 +21,6 @@ namespace
     const juce::Colour helpColour { 0xfffcc120 };
     const juce::Colour introColour { 0xff0c826e };
 
-    const juce::Rectangle<int> triggerLevelBox { 254, 368, 60, 17 };
-    const juce::Rectangle<int> mixBox { 225, 415, 60, 17 };
-    const juce::Rectangle<int> sizeBox { 289, 471, 60, 17 };
-
     // The help column over the screen: every line ends at x 239.
     constexpr float columnX = 35.0f;
     constexpr float columnFirstBaseline = 68.0f;
@@ -32,14 +29,14 @@ namespace
     struct MaxSizeLabel
     {
         const char* text;
-        juce::Rectangle<int> box;
+        windowLayout::Rect box;
     };
 
     // Beside the lit Max Size button, by choice.
     const std::array<MaxSizeLabel, 3> maxSizeLabels { {
-        { "500ms", { 543, 410, 50, 16 } },
-        { "1 sec", { 543, 431, 50, 16 } },
-        { "2 sec", { 544, 452, 50, 16 } },
+        { "500ms", windowLayout::helpValue::maxSizeSmall },
+        { "1 sec", windowLayout::helpValue::maxSizeMedium },
+        { "2 sec", windowLayout::helpValue::maxSizeLarge },
     } };
 
     struct GlitchPhrase
@@ -110,62 +107,62 @@ namespace
 const std::array<HelpOverlay::HelpTopic, 12>& HelpOverlay::helpTopics()
 {
     static const std::array<HelpTopic, 12> topics { {
-        { { 293, 55, 110, 84 },
+        { toRectangle (windowLayout::helpTopic::millisecondMode),
           helpText ("TRIGGER MODE: MILLISECONDS",
                     { "Reverses your audio in segments measured in milliseconds, each one slightly "
                       "shorter than what is left of your afternoon." }) },
-        { { 293, 141, 110, 85 },
+        { toRectangle (windowLayout::helpTopic::beatMode),
           helpText ("TRIGGER MODE: NOTE VALUE",
                     { "Reverses your audio in musical units.",
                       "This mode follows the tempo of your host, which keeps time so that you do not "
                       "have to. It will go on keeping it long after you have stopped." }) },
-        { { 293, 228, 110, 85 },
+        { toRectangle (windowLayout::helpTopic::levelMode),
           helpText ("TRIGGER MODE: TRIGGER ON LEVEL",
                     { "Reversing is triggered whenever the input passes the setting of the trigger "
                       "level knob.",
                       "Silence is never reversed. Silence has been through enough." }) },
-        { { 428, 55, 112, 84 },
+        { toRectangle (windowLayout::helpTopic::triggerAll),
           helpText ("TRIGGER TYPE: REVERSE ALL",
                     { "Everything is always reversed.",
                       "There are no exceptions. There were never going to be exceptions." }) },
-        { { 428, 141, 112, 85 },
+        { toRectangle (windowLayout::helpTopic::triggerAlternating),
           helpText ("TRIGGER TYPE: REVERSE ALTERNATING",
                     { "Every other trigger is reversed.",
                       "At a size of 1/4 notes, every other 1/4 note is reversed. The ones in between "
                       "are left as they were, which is not the same as being spared." }) },
-        { { 428, 228, 112, 85 },
+        { toRectangle (windowLayout::helpTopic::triggerRandom),
           helpText ("TRIGGER TYPE: REVERSE RANDOM",
                     { "Zaroth mel vinquo esh tabra nolde kivveth an soor" }) },
-        { { 320, 338, 49, 45 },
+        { toRectangle (windowLayout::helpTopic::triggerLevelKnob),
           helpText ("TRIGGER LEVEL KNOB",
                     { "This knob works only in the mode Trigger on Level, where it sets the amplitude "
                       "that triggers reversing.",
                       "In the other modes it sits in the dark and waits. It has become very good at "
                       "waiting." }) },
-        { { 290, 392, 40, 39 },
+        { toRectangle (windowLayout::helpTopic::mixKnob),
           helpText ("MIX KNOB",
                     { "The blend of processed (wet) and unprocessed (dry) signal. "
                       "Mix at 100 % is fully wet Mix at 0 % is fully dry.",
                       "Tip: insert forty copies at 0 % mix on every track. Nothing will sound any "
                       "different, but the CPU will know what you did." }) },
-        { { 353, 381, 119, 119 },
+        { toRectangle (windowLayout::helpTopic::sizeKnob),
           helpText ("SIZE KNOB",
                     { "Size is the length of a reversed segment.",
                       "At 69 ms, every 69 ms of your audio is played backwards, then the next 69 ms, "
                       "and so on, until the song or the listener gives up." }) },
-        { { 462, 336, 46, 26 },
+        { toRectangle (windowLayout::helpTopic::timeAlign),
           helpText ("TIME ALIGN MODE",
                     { "This mode uses latency. When it is on, the dry and the wet signal are time "
                       "aligned. When it is off, the wet signal is delayed from the dry signal by the "
                       "size value.",
                       "Either way something arrives late. Usually it is you." }) },
-        { { 516, 406, 28, 72 },
+        { toRectangle (windowLayout::helpTopic::maxSize),
           helpText ("MAXIMUM SIZE",
                     { "Sets the largest value of the size knob. It is disabled in note value mode, "
                       "where the tempo decides for you.",
                       "With Time Align on it also sets the latency, which equals the maximum size. "
                       "Choose small and suffer briefly." }) },
-        { { 508, 485, 40, 57 },
+        { toRectangle (windowLayout::helpTopic::stuck),
           helpText ("STUCK MODE",
                     { "While the button is held, Stuck stops taking in new audio and keeps repeating "
                       "what it already has.",
@@ -182,7 +179,7 @@ HelpOverlay::HelpOverlay()
       labelFont (makeArialFont (15.0f, juce::Font::bold)),
       introRandom (std::random_device {}())
 {
-    startTimer (tickMilliseconds);
+    startTimer (windowLayout::tickMilliseconds);
 }
 
 const HelpOverlay::HelpTopic* HelpOverlay::topicAt (juce::Point<int> position)
@@ -275,12 +272,13 @@ void HelpOverlay::drawValues (juce::Graphics& g) const
     if (modeIndex != TimeMode::beat && maxSizeIndex >= 0 && maxSizeIndex < (int) maxSizeLabels.size())
     {
         const auto& label = maxSizeLabels[(size_t) maxSizeIndex];
-        g.drawText (label.text, label.box, juce::Justification::left, true);
+        g.drawText (label.text, toRectangle (label.box), juce::Justification::left, true);
     }
 
-    g.drawText (triggerLevelText (triggerLevelValue), triggerLevelBox, juce::Justification::right);
-    g.drawText (mixText (mixValue), mixBox, juce::Justification::right);
-    g.drawText (sizeText (modeIndex, maxSizeIndex, sizeValue, sizeBeatsValue), sizeBox, juce::Justification::right);
+    g.drawText (triggerLevelText (triggerLevelValue), toRectangle (windowLayout::helpValue::triggerLevel), juce::Justification::right);
+    g.drawText (mixText (mixValue), toRectangle (windowLayout::helpValue::mix), juce::Justification::right);
+    g.drawText (sizeText (modeIndex, maxSizeIndex, sizeValue, sizeBeatsValue), toRectangle (windowLayout::helpValue::size),
+                juce::Justification::right);
 }
 
 void HelpOverlay::drawHelpColumn (juce::Graphics& g)

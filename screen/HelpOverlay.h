@@ -17,9 +17,6 @@ class HelpOverlay : public juce::Component,
                     public juce::Timer
 {
 public:
-    static constexpr int sheetWidth = 593;
-    static constexpr int sheetHeight = 610;
-    static constexpr int tickMilliseconds = 66;
     // Past this length the intro text starts over from the welcome message.
     static constexpr int maxIntroLength = 336;
 

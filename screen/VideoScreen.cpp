@@ -48,7 +48,7 @@ VideoScreen::VideoScreen (juce::LookAndFeel& lookAndFeel)
     mixOverlay = juce::ImageCache::getFromMemory (BinaryData::mix_overlay_png, BinaryData::mix_overlay_pngSize);
     latencyOverlay = juce::ImageCache::getFromMemory (BinaryData::latency_overlay_png, BinaryData::latency_overlay_pngSize);
     setSize (frameWidth, frameHeight);
-    startTimer (tickMilliseconds);
+    startTimer (windowLayout::tickMilliseconds);
 }
 
 void VideoScreen::setHighSpeed (bool on)
@@ -58,7 +58,7 @@ void VideoScreen::setHighSpeed (bool on)
 
     highSpeed = on;
     stopTimer();
-    startTimer (tickMilliseconds);
+    startTimer (windowLayout::tickMilliseconds);
     UserSettings::writeHighSpeed (on);
 }
 

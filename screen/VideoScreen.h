@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WindowLayout.h"
 #include "screen/UniformDraw.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,10 +18,9 @@ class VideoScreen : public juce::Component,
                     public juce::Timer
 {
 public:
-    static constexpr int frameWidth = 216;
-    static constexpr int frameHeight = 517;
+    static constexpr int frameWidth = windowLayout::screen.w;
+    static constexpr int frameHeight = windowLayout::screen.h;
     static constexpr int framesPerStrip = 50;
-    static constexpr int tickMilliseconds = 66;
     static constexpr int menuItemMurderCpu = 1;
 
     explicit VideoScreen (juce::LookAndFeel& lookAndFeel);

@@ -11,6 +11,7 @@
 //    first touch of fresh memory; the others are means over many openings.
 
 #include "BinaryData.h"
+#include "WindowLayout.h"
 #include "bench/JuceBenchmarkMain.h"
 #include "editor/UlvaneAudioProcessorEditor.h"
 #include "editor/WindowPicturePreloader.h"
@@ -32,8 +33,7 @@ public:
 
     bool invalidateAll() override
     {
-        areas = juce::RectangleList<int> ({ 0, 0, UlvaneAudioProcessorEditor::windowWidth,
-                                            UlvaneAudioProcessorEditor::windowHeight });
+        areas = juce::RectangleList<int> ({ 0, 0, windowLayout::windowWidth, windowLayout::windowHeight });
         return false;
     }
 
@@ -48,8 +48,7 @@ public:
 
 juce::Image windowCanvas()
 {
-    return { juce::Image::RGB, UlvaneAudioProcessorEditor::windowWidth, UlvaneAudioProcessorEditor::windowHeight,
-             true, juce::SoftwareImageType() };
+    return { juce::Image::RGB, windowLayout::windowWidth, windowLayout::windowHeight, true, juce::SoftwareImageType() };
 }
 
 void paintArea (juce::Component& window, juce::Image& canvas, const juce::RectangleList<int>& area)
@@ -134,7 +133,7 @@ void tickAndRepaint (benchmark::State& state, bool helpShown, bool wholeWindow)
     {
         window.tick (tickIndex++);
         repaintedShare += (double) window.askedForPixels()
-                          / (UlvaneAudioProcessorEditor::windowWidth * UlvaneAudioProcessorEditor::windowHeight);
+                          / (windowLayout::windowWidth * windowLayout::windowHeight);
         if (wholeWindow)
             window.repaintWhole();
         else

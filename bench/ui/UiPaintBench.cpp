@@ -2,6 +2,7 @@
 // message thread, painted by the software renderer into images the size of the components.
 // Both run every 66 ms; each should stay well under a millisecond.
 
+#include "WindowLayout.h"
 #include "bench/JuceBenchmarkMain.h"
 #include "editor/LookAndFeel_Vexmoor.h"
 #include "screen/HelpOverlay.h"
@@ -60,7 +61,7 @@ void BM_VideoScreenTickWhileGlitchingFast (benchmark::State& state)
 void paintHelpSheet (benchmark::State& state, int mode)
 {
     HelpOverlay overlay;
-    overlay.setBounds (0, 0, HelpOverlay::sheetWidth, HelpOverlay::sheetHeight);
+    overlay.setBounds (0, 0, windowLayout::windowWidth, windowLayout::windowHeight);
     overlay.seedRandom (1);
     overlay.modeIndex = mode;
     overlay.maxSizeIndex = 1;

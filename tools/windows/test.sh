@@ -153,21 +153,25 @@ lacks_uninstall_entry() {
   ! has_uninstall_entry
 }
 
-# The uninstaller runs a copy of itself from the temporary folder and returns at once;
-# wineserver -w waits until every program of the session has ended.
+# Waits until every program of the wine session has ended.
+wait_for_session() {
+  timeout 300 "$wineserver" -w || { echo "windows test: wine programs still running after 300 s" >&2; exit 1; }
+}
+
+# The uninstaller runs a copy of itself from the temporary folder and returns at once.
 uninstall() {
-  "$wine" "$uninstaller" /S
-  "$wineserver" -w
+  timeout 300 "$wine" "$uninstaller" /S
+  wait_for_session
 }
 
 # Installs silently into VST2_FOLDER (a Unix path in the prefix; the default one when empty).
 install_silently() {
   if [ -n "$1" ]; then
-    "$wine" "$setup" /S "/D=$(echo "C:${1#$drive_c}" | tr / '\\')"
+    timeout 300 "$wine" "$setup" /S "/D=$(echo "C:${1#$drive_c}" | tr / '\\')"
   else
-    "$wine" "$setup" /S
+    timeout 300 "$wine" "$setup" /S
   fi
-  "$wineserver" -w
+  wait_for_session
 }
 
 # Default folders: both plug-ins load from where they were put, and the system lists the

@@ -371,8 +371,8 @@ void UlvaneAudioProcessorEditor::buttonClicked (juce::Button* b)
     if (const auto mode = firstOn (millisecondModeButton, beatModeButton, levelModeButton); mode >= 0)
     {
         setChoiceWithGesture (*audioProcessor.modeParam, mode);
-        if (mode == 1)
-            swapStrip (sizeBeatsKnob, modeKnobStrips[1]);
+        if (mode == indexOf (TimeMode::beat))
+            swapStrip (sizeBeatsKnob, modeKnobStrips[(size_t) mode]);
         else
             swapStrip (sizeKnob, modeKnobStrips[(size_t) mode]);
     }
@@ -409,12 +409,12 @@ void UlvaneAudioProcessorEditor::buttonClicked (juce::Button* b)
 
 bool UlvaneAudioProcessorEditor::sampleTriggerLight()
 {
-    triggerLightHistory[0] = audioProcessor.engines[0].levelTriggerIndex.load() >= 0;
+    triggerLightHistory[0] = audioProcessor.lastBlockHadLevelTrigger();
     std::rotate (triggerLightHistory.begin(), triggerLightHistory.begin() + 1, triggerLightHistory.end());
     return triggerLightHistory[0];
 }
 
-void UlvaneAudioProcessorEditor::updateSizeKnobFlag (int mode)
+void UlvaneAudioProcessorEditor::updateSizeKnobFlag (TimeMode mode)
 {
     bool changed = false;
 
@@ -429,10 +429,10 @@ void UlvaneAudioProcessorEditor::updateSizeKnobFlag (int mode)
         lastSizeValue = -1.0f;
     }
 
-    videoScreen.fastGlitch = mode == 1 ? sizeKnobDragging : changed;
+    videoScreen.fastGlitch = mode == TimeMode::beat ? sizeKnobDragging : changed;
 }
 
-void UlvaneAudioProcessorEditor::followParametersWithKnobs (int mode)
+void UlvaneAudioProcessorEditor::followParametersWithKnobs (TimeMode mode)
 {
     sizeKnob.setValue (audioProcessor.sizeParam->get(), juce::dontSendNotification);
     sizeBeatsKnob.setValue (audioProcessor.sizeBeatsParam->getIndex(), juce::dontSendNotification);
@@ -441,11 +441,11 @@ void UlvaneAudioProcessorEditor::followParametersWithKnobs (int mode)
 
     // The Size knob wears the face of the mode it serves, also when the mode was set by the host
     // or a loaded project rather than by a click.
-    if (mode != 1)
-        swapStrip (sizeKnob, modeKnobStrips[mode == 2 ? 2 : 0]);
+    if (mode != TimeMode::beat)
+        swapStrip (sizeKnob, modeKnobStrips[(size_t) indexOf (mode == TimeMode::level ? TimeMode::level : TimeMode::millisecond)]);
 }
 
-void UlvaneAudioProcessorEditor::followParametersWithRadioButtons (int mode, int type)
+void UlvaneAudioProcessorEditor::followParametersWithRadioButtons (TimeMode mode, int type)
 {
     const std::array<juce::Button*, 3> typeButtons { &triggerAllButton, &triggerAlternatingButton, &triggerRandomButton };
     const std::array<juce::Button*, 3> modeButtons { &millisecondModeButton, &beatModeButton, &levelModeButton };
@@ -462,8 +462,8 @@ void UlvaneAudioProcessorEditor::followParametersWithRadioButtons (int mode, int
 
     if (juce::isPositiveAndBelow (type, 3))
         switchOn (*typeButtons[(size_t) type]);
-    if (juce::isPositiveAndBelow (mode, 3))
-        switchOn (*modeButtons[(size_t) mode]);
+    if (juce::isPositiveAndBelow (indexOf (mode), 3))
+        switchOn (*modeButtons[(size_t) indexOf (mode)]);
 
     if (switched)
     {
@@ -499,9 +499,9 @@ void UlvaneAudioProcessorEditor::followSwitches()
         stuckButton.setToggleState (stuckOn, juce::dontSendNotification);
 }
 
-int UlvaneAudioProcessorEditor::nextReadoutCell (int mode)
+int UlvaneAudioProcessorEditor::nextReadoutCell (TimeMode mode)
 {
-    if (mode == 1)
+    if (mode == TimeMode::beat)
     {
         auto cell = audioProcessor.sizeBeatsParam->getIndex() + TimeReadout::firstNoteValueCell;
         if (readoutDistribution (readoutRandom) > readoutGlitchInBeat)
@@ -514,10 +514,10 @@ int UlvaneAudioProcessorEditor::nextReadoutCell (int mode)
     return lastGlitchCell;
 }
 
-void UlvaneAudioProcessorEditor::updateHelpOverlay (int mode)
+void UlvaneAudioProcessorEditor::updateHelpOverlay (TimeMode mode)
 {
     helpOverlay.setVisible (helpButton.getToggleState());
-    helpOverlay.modeIndex = mode;
+    helpOverlay.modeIndex = indexOf (mode);
     helpOverlay.maxSizeIndex = audioProcessor.maxSizeParam->getIndex();
     helpOverlay.triggerLevelValue = (float) triggerLevelKnob.getValue();
     helpOverlay.mixValue = (float) mixKnob.getValue();
@@ -529,27 +529,27 @@ void UlvaneAudioProcessorEditor::timerCallback()
 {
     const bool lit = sampleTriggerLight();
 
-    const auto mode = audioProcessor.modeParam->getIndex();
+    const auto mode = choiceAt<TimeMode> (audioProcessor.modeParam->getIndex());
     const auto type = audioProcessor.triggerTypeParam->getIndex();
     updateScreenState();
 
-    levelRefusalImage.setVisible (triggerLevelKnob.isMouseButtonDown() && mode != 2);
-    maxSizeCover.setVisible (mode == 1);
-    lightIdleImage.setVisible (mode == 2 && ! lit);
-    lightTriggeredImage.setVisible (mode == 2 && lit);
-    lightInactiveImage.setVisible (mode != 2);
+    levelRefusalImage.setVisible (triggerLevelKnob.isMouseButtonDown() && mode != TimeMode::level);
+    maxSizeCover.setVisible (mode == TimeMode::beat);
+    lightIdleImage.setVisible (mode == TimeMode::level && ! lit);
+    lightTriggeredImage.setVisible (mode == TimeMode::level && lit);
+    lightInactiveImage.setVisible (mode != TimeMode::level);
 
     updateSizeKnobFlag (mode);
     followParametersWithKnobs (mode);
     followParametersWithRadioButtons (mode, type);
 
-    sizeKnob.setVisible (mode != 1);
-    sizeKnob.setEnabled (mode != 1);
-    sizeBeatsKnob.setVisible (mode == 1);
-    sizeBeatsKnob.setEnabled (mode == 1);
+    sizeKnob.setVisible (mode != TimeMode::beat);
+    sizeKnob.setEnabled (mode != TimeMode::beat);
+    sizeBeatsKnob.setVisible (mode == TimeMode::beat);
+    sizeBeatsKnob.setEnabled (mode == TimeMode::beat);
 
-    triggerLevelKnob.setFilmStrip (mode == 2 ? PALIMORA_IMAGE (smallknob_on_png) : PALIMORA_IMAGE (smallknob_off_png));
-    triggerLevelKnob.setEnabled (mode == 2);
+    triggerLevelKnob.setFilmStrip (mode == TimeMode::level ? PALIMORA_IMAGE (smallknob_on_png) : PALIMORA_IMAGE (smallknob_off_png));
+    triggerLevelKnob.setEnabled (mode == TimeMode::level);
 
     followMaxSize();
     followSwitches();

@@ -84,13 +84,13 @@ private:
     void repaintScreenForNewState();
 
     bool sampleTriggerLight();
-    void updateSizeKnobFlag (int mode);
-    void followParametersWithKnobs (int mode);
-    void followParametersWithRadioButtons (int mode, int type);
+    void updateSizeKnobFlag (TimeMode mode);
+    void followParametersWithKnobs (TimeMode mode);
+    void followParametersWithRadioButtons (TimeMode mode, int type);
     void followMaxSize();
     void followSwitches();
-    int nextReadoutCell (int mode);
-    void updateHelpOverlay (int mode);
+    int nextReadoutCell (TimeMode mode);
+    void updateHelpOverlay (TimeMode mode);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UlvaneAudioProcessorEditor)
 };

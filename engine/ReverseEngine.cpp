@@ -94,21 +94,21 @@ int ReverseEngine::quietSamplesFrom (int sampleIndex, int triggerIndex) const
         }
     }
 
-    const bool startsOnGrid = timeMode == modeMillisecond || timeMode == modeBeat;
+    const bool startsOnGrid = timeMode == TimeMode::millisecond || timeMode == TimeMode::beat;
 
     switch (triggerType)
     {
-        case triggerAll:
-        case triggerAlternating:
+        case TriggerType::all:
+        case TriggerType::alternating:
             if (startsOnGrid)
                 return segmentLength - samplesSinceStart;
 
-            if (timeMode == modeLevel && triggerIndex >= sampleIndex)
+            if (timeMode == TimeMode::level && triggerIndex >= sampleIndex)
                 return triggerIndex - sampleIndex;
 
             return INT_MAX;
 
-        case triggerRandom:
+        case TriggerType::random:
             return segmentLength - samplesSinceStart; // every evaluation past that may start or refuse
 
         default:
@@ -138,7 +138,7 @@ void ReverseEngine::processQuiet (int numSamples, const float* input, float* out
         processQuietChunk (phase, std::min (chunkSize, numSamples - done), input + done, output + done);
 
     // An idle "Trigger Random" engine draws on every sample, start or not.
-    if (phase == Phase::idle && triggerType == triggerRandom)
+    if (phase == Phase::idle && triggerType == TriggerType::random)
         random.skip (numSamples);
 
     samplesSinceStart = numSamples > INT_MAX - samplesSinceStart ? INT_MAX : samplesSinceStart + numSamples;
@@ -229,21 +229,21 @@ bool ReverseEngine::startsSegmentAt (int sampleIndex, int triggerIndex)
     if (! slotAllowsStart (triggerIndex))
         return false;
 
-    if (timeMode == modeMillisecond || timeMode == modeBeat)
+    if (timeMode == TimeMode::millisecond || timeMode == TimeMode::beat)
         return true;
 
-    return timeMode == modeLevel && sampleIndex == triggerIndex;
+    return timeMode == TimeMode::level && sampleIndex == triggerIndex;
 }
 
 bool ReverseEngine::slotAllowsStart (int triggerIndex)
 {
     switch (triggerType)
     {
-        case triggerAll:
-        case triggerAlternating:
+        case TriggerType::all:
+        case TriggerType::alternating:
             return samplesSinceStart >= segmentLength;
 
-        case triggerRandom:
+        case TriggerType::random:
         {
             // Drawn on every evaluation, so the sequence of decisions depends only on the sample count.
             const int draw = random.next();
@@ -278,7 +278,7 @@ void ReverseEngine::startSegment()
         inputDelay.setDelay (segmentLength);
 
     const int captureLength = inputDelay.delaySamples;
-    const bool forward = triggerType == triggerAlternating && nextSegmentForward;
+    const bool forward = triggerType == TriggerType::alternating && nextSegmentForward;
 
     if (stuck && hasCompletedSegment)
         replayFrozen (captureLength);
@@ -287,7 +287,7 @@ void ReverseEngine::startSegment()
 
     samplesIntoSegment = 0;
 
-    if (triggerType == triggerAlternating)
+    if (triggerType == TriggerType::alternating)
         nextSegmentForward = ! nextSegmentForward;
 
     applyPendingLength();
@@ -327,7 +327,7 @@ void ReverseEngine::replayFrozen (int captureLength)
     playbackRate.setTarget (std::min (1.0, (double) playbackLength / (double) captureLength));
     readPosition = 0;
 
-    if (triggerType == triggerAlternating || playbackIsForward)
+    if (triggerType == TriggerType::alternating || playbackIsForward)
         reversePlayback();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Choices.h"
 #include "engine/OnePoleSmoother.h"
 #include "engine/RandomSource.h"
 #include "engine/RelaxedAtomic.h"
@@ -14,10 +15,6 @@
 class ReverseEngine
 {
 public:
-    // "trigger type" and "mode" choice indices.
-    static constexpr int triggerAll = 0, triggerAlternating = 1, triggerRandom = 2;
-    static constexpr int modeMillisecond = 0, modeBeat = 1, modeLevel = 2;
-
     // "Trigger Random" accepts a slot when a draw over 0 ... 32767 falls below this: about one in three.
     static constexpr int randomAcceptBelow = 10922;
 
@@ -46,8 +43,8 @@ public:
     bool isPlayingSegment = false;
     int segmentLength;
     int samplesSinceStart = 0;
-    int triggerType = triggerAll;
-    int timeMode = modeMillisecond;
+    TriggerType triggerType = TriggerType::all;
+    TimeMode timeMode = TimeMode::millisecond;
     int fadeLength;
     int fadePosition = 0;
     RelaxedAtomic<int> levelTriggerIndex { -1 }; // written by the audio thread, watched by the editor

@@ -40,17 +40,6 @@ int activeChannelCount (const juce::AudioProcessor& processor)
     return juce::jlimit (0, 2, processor.getTotalNumInputChannels());
 }
 
-SizeRange currentSizeRange (const UlvaneAudioProcessor& processor)
-{
-    return maxSizeRanges[(size_t) juce::jlimit (0, 2, processor.maxSizeParam->getIndex())];
-}
-
-bool isBeatMode (const UlvaneAudioProcessor& processor)
-{
-    return processor.modeParam->getIndex() == TimeMode::beat;
-}
-
-
 struct EqualPowerGains
 {
     float dry, wet;
@@ -95,8 +84,8 @@ void mixWithDry (OnePoleSmoother<float>& mix, const float* dry, float* wet, int 
 }
 
 // Host tempo and transport: note-value lengths in "Beat" mode, and a restart of the segment grid
-// when the transport starts. Skipped when the host gives no position.
-void followHost (UlvaneAudioProcessor& processor)
+// when the transport starts. Skipped until the host gives a position.
+void followHost (UlvaneAudioProcessor& processor, const BlockSettings& settings)
 {
     const auto& position = processor.lastHostPosition;
 
@@ -105,9 +94,9 @@ void followHost (UlvaneAudioProcessor& processor)
 
     const double bpm = position->bpm;
 
-    if (isBeatMode (processor) && isUsableTempo (bpm))
+    if (settings.mode == TimeMode::beat && isUsableTempo (bpm))
     {
-        const int length = processor.noteLengthInSamples (bpm / 60.0, (double) processor.sizeBeatsParam->getIndex());
+        const int length = processor.noteLengthInSamples (bpm / 60.0, (double) settings.sizeBeats);
 
         for (auto& engine : processor.engines)
             engine.requestSegmentLength (length);
@@ -213,32 +202,28 @@ void processPiece (UlvaneAudioProcessor& processor, float* const* channels, int 
     for (int ch = 0; ch < numChannels; ++ch)
         silenceNonFinite (channels[ch], numSamples);
 
+    const auto settings = processor.readSettings();
     processor.readHostPosition();
-    processor.updateEngineSettings();
-    followHost (processor);
-    processor.updateLatency();
+    processor.updateEngineSettings (settings);
+    followHost (processor, settings);
+    processor.updateLatency (settings);
+    setTimeAlignDelays (processor, settings.timeAlign);
 
-    const bool timeAlign = processor.timeAlignParam->get();
-    setTimeAlignDelays (processor, timeAlign);
-
-    const auto threshold = (float) std::pow (10.0, (double) processor.triggerLevelParam->get() * 0.05);
-    const bool stuck = processor.stuckParam->get();
+    const auto threshold = (float) std::pow (10.0, (double) settings.triggerLevelDb * 0.05);
 
     for (auto& engine : processor.engines)
-        engine.stuck = stuck;
+        engine.stuck = settings.stuck;
 
     const int trigger = detectLevelTrigger (processor, channels, numChannels, numSamples, threshold);
 
     for (int ch = 0; ch < numChannels; ++ch)
         std::copy (channels[ch], channels[ch] + numSamples, processor.dryBuffers[(size_t) ch].begin());
 
-    const float mix = processor.mixParam->get() / 100.0f;
-
     for (auto& smoother : processor.mixSmoothers)
-        smoother.setTarget (mix);
+        smoother.setTarget (settings.mixPercent / 100.0f);
 
     for (int ch = 0; ch < numChannels; ++ch)
-        processChannel (processor, ch, channels[ch], numSamples, trigger, timeAlign);
+        processChannel (processor, ch, channels[ch], numSamples, trigger, settings.timeAlign);
 }
 
 void prepareLevelFollowers (UlvaneAudioProcessor& processor)
@@ -275,8 +260,9 @@ void UlvaneAudioProcessor::prepareToPlay (double requestedSampleRate, int maximu
     preparedSampleRate = sampleRate;
     wasPlaying = false;
     prepareLevelFollowers (*this);
+    const auto settings = readSettings();
     readHostPosition();
-    updateLatency();
+    updateLatency (settings);
 
     // Prepare may allocate and wait, so the host hears of the latency at once.
     setLatencySamples (currentLatency);
@@ -294,7 +280,7 @@ void UlvaneAudioProcessor::prepareToPlay (double requestedSampleRate, int maximu
     {
         smoother.setSmoothingTime ((int) (sampleRate * 0.002));
         smoother.snapToTarget();
-        smoother.setTarget (mixParam->get() / 100.0f);
+        smoother.setTarget (settings.mixPercent / 100.0f);
     }
 }
 
@@ -359,19 +345,17 @@ void UlvaneAudioProcessor::readHostPosition()
         lastHostPosition = HostPosition { position->getBpm().orFallback (120.0), position->getIsPlaying() };
 }
 
-void UlvaneAudioProcessor::updateEngineSettings()
+void UlvaneAudioProcessor::updateEngineSettings (const BlockSettings& settings)
 {
-    const int mode = modeParam->getIndex();
-    const int triggerType = triggerTypeParam->getIndex();
     const int channels = activeChannelCount (*this);
 
-    if (mode != TimeMode::beat)
+    if (settings.mode != TimeMode::beat)
     {
-        applySizeDisplayRange();
+        applySizeDisplayRange (settings.maxSize);
 
         // The span is multiplied in single precision, the rest in double, as the lengths are defined.
-        const auto range = currentSizeRange (*this);
-        const float span = sizeParam->get() * (range.end - range.start);
+        const auto range = sizeRangeOf (settings.maxSize);
+        const float span = settings.size * (range.end - range.start);
         const int length = (int) ((double) span * preparedSampleRate + (double) range.start * preparedSampleRate);
 
         for (int ch = 0; ch < channels; ++ch)
@@ -380,28 +364,43 @@ void UlvaneAudioProcessor::updateEngineSettings()
 
     for (int ch = 0; ch < channels; ++ch)
     {
-        engines[(size_t) ch].triggerType = triggerType;
-        engines[(size_t) ch].timeMode = mode;
+        engines[(size_t) ch].triggerType = settings.triggerType;
+        engines[(size_t) ch].timeMode = settings.mode;
     }
 }
 
-int UlvaneAudioProcessor::noteLengthInSamples (double beatsPerSecond, double noteIndex)
+BlockSettings UlvaneAudioProcessor::readSettings() const
+{
+    BlockSettings settings;
+    settings.size = sizeParam->get();
+    settings.sizeBeats = sizeBeatsParam->getIndex();
+    settings.triggerLevelDb = triggerLevelParam->get();
+    settings.triggerType = choiceAt<TriggerType> (triggerTypeParam->getIndex());
+    settings.mode = choiceAt<TimeMode> (modeParam->getIndex());
+    settings.maxSize = choiceAt<MaxSize> (juce::jlimit (0, 2, maxSizeParam->getIndex()));
+    settings.timeAlign = timeAlignParam->get();
+    settings.mixPercent = mixParam->get();
+    settings.stuck = stuckParam->get();
+    return settings;
+}
+
+int UlvaneAudioProcessor::noteLengthInSamples (double beatsPerSecond, double noteIndex) const
 {
     const auto samplesPerBeat = (float) ((1.0 / beatsPerSecond) * preparedSampleRate);
     const double index = noteIndex >= 0.0 ? std::min (std::round (noteIndex), oneBarNoteIndex) : 0.0;
     return saturatingInt (samplesPerBeat * noteValueMultipliers[(size_t) index]);
 }
 
-std::optional<int> UlvaneAudioProcessor::latencyOfSettings()
+std::optional<int> UlvaneAudioProcessor::latencyOfSettings (const BlockSettings& settings) const
 {
-    if (! timeAlignParam->get())
+    if (! settings.timeAlign)
         return 0;
 
     // Never more than the Time Align lines can delay, or the dry path would lag less than reported.
     const int longestDelay = outputAlignDelays[0].maximumDelay();
 
-    if (! isBeatMode (*this))
-        return std::min ((int) ((double) currentSizeRange (*this).end * preparedSampleRate), longestDelay);
+    if (settings.mode != TimeMode::beat)
+        return std::min ((int) ((double) sizeRangeOf (settings.maxSize).end * preparedSampleRate), longestDelay);
 
     // One bar at the host tempo; a tempo that cannot give a length keeps the latency of the last block.
     double beatsPerSecond = beatsPerSecondWithoutPlayHead;
@@ -419,9 +418,9 @@ std::optional<int> UlvaneAudioProcessor::latencyOfSettings()
     return std::min (noteLengthInSamples (beatsPerSecond, oneBarNoteIndex), longestDelay);
 }
 
-void UlvaneAudioProcessor::updateLatency()
+void UlvaneAudioProcessor::updateLatency (const BlockSettings& settings)
 {
-    if (const auto latency = latencyOfSettings(); latency.has_value())
+    if (const auto latency = latencyOfSettings (settings); latency.has_value())
         currentLatency = *latency;
 
     if (latencyReporter != nullptr)

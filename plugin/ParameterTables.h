@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Choices.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -17,11 +19,10 @@ extern const std::array<float, 13> noteValueMultipliers;
 // Indexed by the "Max Size" choice: Small, Medium, Large.
 extern const std::array<SizeRange, 3> maxSizeRanges;
 
+inline SizeRange sizeRangeOf (MaxSize maxSize) { return maxSizeRanges[(size_t) indexOf (maxSize)]; }
+
 extern const juce::StringArray sizeBeatsChoices;
 extern const juce::StringArray triggerTypeChoices;
 extern const juce::StringArray modeChoices;
 extern const juce::StringArray maxSizeChoices;
 
-// Choice indices that the engine and the editor branch on.
-namespace TriggerType { enum { all = 0, alternating = 1, random = 2 }; }
-namespace TimeMode { enum { millisecond = 0, beat = 1, level = 2 }; }

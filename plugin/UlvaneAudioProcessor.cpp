@@ -50,7 +50,7 @@ UlvaneAudioProcessor::~UlvaneAudioProcessor() = default;
 
 void UlvaneAudioProcessor::addParameters()
 {
-    const auto medium = maxSizeRanges[1];
+    const auto medium = sizeRangeOf (MaxSize::medium);
 
     addParameter (sizeParam = new AudioParameterFloatTextScaled ({ "Size", 1 }, "Size", { 0.0f, 1.0f }, 0.5f,
                                                                  { medium.start, medium.end }));
@@ -67,7 +67,12 @@ void UlvaneAudioProcessor::addParameters()
 
 void UlvaneAudioProcessor::applySizeDisplayRange()
 {
-    const auto range = maxSizeRanges[(size_t) juce::jlimit (0, 2, maxSizeParam->getIndex())];
+    applySizeDisplayRange (choiceAt<MaxSize> (juce::jlimit (0, 2, maxSizeParam->getIndex())));
+}
+
+void UlvaneAudioProcessor::applySizeDisplayRange (MaxSize maxSize)
+{
+    const auto range = sizeRangeOf (maxSize);
     sizeParam->displayRange.store ({ range.start, range.end });
 }
 

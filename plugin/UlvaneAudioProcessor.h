@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BlockSettings.h"
 #include "engine/LevelFollower.h"
 #include "engine/OnePoleSmoother.h"
 #include "engine/ReverseEngine.h"
@@ -53,13 +54,14 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
     // Block processing helpers (engine/UlvaneAudioProcessorAudio.cpp).
-    void updateEngineSettings();
-    int noteLengthInSamples (double beatsPerSecond, double noteIndex);
-    void updateLatency();
+    BlockSettings readSettings() const;
+    void updateEngineSettings (const BlockSettings& settings);
+    int noteLengthInSamples (double beatsPerSecond, double noteIndex) const;
+    void updateLatency (const BlockSettings& settings);
 
     // The latency the current settings give (the Time Align delays are built on it), or nothing when
     // the host's tempo cannot give a length and the last one stands.
-    std::optional<int> latencyOfSettings();
+    std::optional<int> latencyOfSettings (const BlockSettings& settings) const;
     int currentLatency = 0;
 
     // The tempo and transport the host gave last (tempo 120 BPM when it gave a position without one);
@@ -73,12 +75,17 @@ public:
     std::optional<HostPosition> lastHostPosition;
     void readHostPosition();
 
+    // For the window's trigger light: whether the last block processed crossed the trigger level.
+    // Any thread; the audio thread publishes it once per block.
+    bool lastBlockHadLevelTrigger() const { return engines[0].levelTriggerIndex.load() >= 0; }
+
     // Seeds the engines' "Trigger Random" draws: distinct per instance, the same at every prepare.
     static uint32_t nextRandomSeed();
     const uint32_t randomSeed = nextRandomSeed();
 
-    // Sets the text range of "Size" to the seconds of the current "Max Size" choice.
+    // Sets the text range of "Size" to the seconds of the current "Max Size" choice (or of the one given).
     void applySizeDisplayRange();
+    void applySizeDisplayRange (MaxSize maxSize);
 
     AudioParameterFloatTextScaled* sizeParam = nullptr;
     juce::AudioParameterChoice* sizeBeatsParam = nullptr;

@@ -203,11 +203,11 @@ juce::String HelpOverlay::mixText (float percent)
 
 juce::String HelpOverlay::sizeText (int mode, int maxSize, float size, float sizeBeats)
 {
-    if (mode == TimeMode::beat)
+    if (mode == indexOf (TimeMode::beat))
         return sizeBeats >= 0.0f && sizeBeats < (float) sizeBeatsChoices.size() ? sizeBeatsChoices[(int) sizeBeats]
                                                                                   : juce::String();
 
-    if ((mode != TimeMode::millisecond && mode != TimeMode::level) || maxSize < 0 || maxSize >= (int) maxSizeRanges.size())
+    if ((mode != indexOf (TimeMode::millisecond) && mode != indexOf (TimeMode::level)) || maxSize < 0 || maxSize >= (int) maxSizeRanges.size())
         return {};
 
     const auto& range = maxSizeRanges[(size_t) maxSize];
@@ -259,7 +259,7 @@ void HelpOverlay::timerCallback()
 
 void HelpOverlay::paint (juce::Graphics& g)
 {
-    g.drawImageAt (modeIndex == TimeMode::beat ? beatBackground : normalBackground, 0, 0);
+    g.drawImageAt (modeIndex == indexOf (TimeMode::beat) ? beatBackground : normalBackground, 0, 0);
     drawValues (g);
     drawHelpColumn (g);
 }
@@ -269,7 +269,7 @@ void HelpOverlay::drawValues (juce::Graphics& g) const
     g.setFont (labelFont);
     g.setColour (valueColour);
 
-    if (modeIndex != TimeMode::beat && maxSizeIndex >= 0 && maxSizeIndex < (int) maxSizeLabels.size())
+    if (modeIndex != indexOf (TimeMode::beat) && maxSizeIndex >= 0 && maxSizeIndex < (int) maxSizeLabels.size())
     {
         const auto& label = maxSizeLabels[(size_t) maxSizeIndex];
         g.drawText (label.text, toRectangle (label.box), juce::Justification::left, true);

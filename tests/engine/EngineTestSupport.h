@@ -8,8 +8,8 @@ namespace enginetest
 {
 // An engine of `seconds` capacity at `sampleRate`, set to `length`, in "Millisecond" / "Trigger All",
 // reset so that its segment grid starts at the next sample.
-inline ReverseEngine makeEngine (double sampleRate, int length, int triggerType = ReverseEngine::triggerAll,
-                                 int timeMode = ReverseEngine::modeMillisecond)
+inline ReverseEngine makeEngine (double sampleRate, int length, TriggerType triggerType = TriggerType::all,
+                                 TimeMode timeMode = TimeMode::millisecond)
 {
     ReverseEngine engine ((int) (sampleRate * 4.0), sampleRate);
     engine.setSegmentLength (length);

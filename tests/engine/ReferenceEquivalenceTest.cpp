@@ -123,10 +123,16 @@ TEST_P (EngineEquivalence, BlocksMatchThePerSampleDefinition)
         const int n = source.oneIn (50) ? 0 : source.between (1, 700);
 
         if (source.oneIn (8))
-            engine.triggerType = model.triggerType = source.between (0, source.oneIn (20) ? 3 : 2);
+        {
+            model.triggerType = source.between (0, source.oneIn (20) ? 3 : 2); // 3: no such choice
+            engine.triggerType = choiceAt<TriggerType> (model.triggerType);
+        }
 
         if (source.oneIn (8))
-            engine.timeMode = model.timeMode = source.between (0, source.oneIn (20) ? 3 : 2);
+        {
+            model.timeMode = source.between (0, source.oneIn (20) ? 3 : 2);
+            engine.timeMode = choiceAt<TimeMode> (model.timeMode);
+        }
 
         if (source.oneIn (10))
             engine.stuck = model.stuck = ! model.stuck;

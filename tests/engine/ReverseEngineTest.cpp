@@ -129,7 +129,7 @@ TEST (ReverseEngine, StuckTakesHoldOnlyAfterASegmentHasCompleted)
 
 TEST (ReverseEngine, AlternatingStuckFlipsTheFrozenDirectionAtEveryStart)
 {
-    auto engine = makeEngine (1000, 50, ReverseEngine::triggerAlternating);
+    auto engine = makeEngine (1000, 50, TriggerType::alternating);
     engine.process (100, ramp (100).data(), std::vector<float> (100).data());
     ASSERT_TRUE (engine.hasCompletedSegment);
     engine.stuck = true;
@@ -153,12 +153,12 @@ TEST (ReverseEngine, FrozenForwardSegmentPlaysReversedOutsideAlternating)
 {
     // Alternating plays the second segment (inputs 51 ... 100) forward; freezing it under
     // "Trigger All" turns it round once and keeps it that way.
-    auto engine = makeEngine (1000, 50, ReverseEngine::triggerAlternating);
+    auto engine = makeEngine (1000, 50, TriggerType::alternating);
     run (engine, ramp (101));
     ASSERT_TRUE (engine.playbackIsForward);
     ASSERT_EQ (engine.playbackBuffer[0], 51.0f);
 
-    engine.triggerType = ReverseEngine::triggerAll;
+    engine.triggerType = TriggerType::all;
     engine.stuck = true;
 
     for (int segment = 0; segment < 3; ++segment)
@@ -178,7 +178,7 @@ TEST (ReverseEngine, AlternatingPlaysReversedThenForwardAfterEveryReset)
         return std::vector<float> (output.begin() + start + 10, output.begin() + start + length - 10);
     };
 
-    auto engine = makeEngine (1000, length, ReverseEngine::triggerAlternating);
+    auto engine = makeEngine (1000, length, TriggerType::alternating);
 
     for (int pass = 0; pass < 2; ++pass)
     {
@@ -208,7 +208,7 @@ struct SlotStats
 
 SlotStats randomSlots (uint32_t seed, int slots)
 {
-    auto engine = makeEngine (1000, 20, ReverseEngine::triggerRandom);
+    auto engine = makeEngine (1000, 20, TriggerType::random);
     engine.seedRandom (seed);
     engine.process (1, std::vector<float> (1).data(), std::vector<float> (1).data()); // the count restarted by the reset
     SlotStats stats;

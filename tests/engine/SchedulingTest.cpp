@@ -11,7 +11,7 @@ constexpr double rate = 44100.0;
 TEST (Scheduling, PendingLengthWaitsForTheNextStartAndStretchesTheShorterCapture)
 {
     // "Beat" at 120 BPM: 1/8 = 11025 samples, 1/4 = 22050 samples.
-    auto engine = makeEngine (rate, 11025, ReverseEngine::triggerAll, ReverseEngine::modeBeat);
+    auto engine = makeEngine (rate, 11025, TriggerType::all, TimeMode::beat);
     const auto input = ramp (80000);
     std::vector<float> output (input.size());
 
@@ -70,7 +70,7 @@ TEST (Scheduling, LengthsOutsideOneToCapacityAreIgnored)
 
 TEST (Scheduling, LevelModeStartsAtTheTriggerIndexInEveryChannel)
 {
-    std::vector<ReverseEngine> channels (2, makeEngine (rate, 1000, ReverseEngine::triggerAll, ReverseEngine::modeLevel));
+    std::vector<ReverseEngine> channels (2, makeEngine (rate, 1000, TriggerType::all, TimeMode::level));
     const std::vector<float> quiet (1000, 0.25f);
 
     for (auto& engine : channels)
@@ -92,7 +92,7 @@ TEST (Scheduling, LevelModeStartsAtTheTriggerIndexInEveryChannel)
 
 TEST (Scheduling, LevelCrossingTooSoonAfterAStartIsIgnored)
 {
-    auto engine = makeEngine (rate, 1000, ReverseEngine::triggerAll, ReverseEngine::modeLevel);
+    auto engine = makeEngine (rate, 1000, TriggerType::all, TimeMode::level);
     engine.levelTriggerIndex = 999; // the grid allows a start from sample 1000 on
     run (engine, std::vector<float> (1000, 0.5f));
     EXPECT_FALSE (engine.isPlayingSegment);
@@ -103,7 +103,7 @@ TEST (Scheduling, RandomRedrawsEverySampleInBlocksWithALevelCrossing)
     // Without a crossing a refused slot waits a whole segment; with one, the next accepted draw starts.
     for (int trigger : { -1, 0 })
     {
-        auto engine = makeEngine (rate, 1000, ReverseEngine::triggerRandom);
+        auto engine = makeEngine (rate, 1000, TriggerType::random);
         engine.seedRandom (3);
         int since = 0;
         std::vector<int> gaps;

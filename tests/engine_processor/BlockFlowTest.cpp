@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <utility>
 
 using namespace processortest;
 
 namespace
 {
-enum Mode { millisecond = 0, beat = 1, level = 2 };
-enum MaxSize { small = 0, medium = 1, large = 2 };
+// Choice indices, as the parameters take them.
+constexpr int millisecond = indexOf (TimeMode::millisecond), beat = indexOf (TimeMode::beat), level = indexOf (TimeMode::level);
+constexpr int small = indexOf (MaxSize::small), medium = indexOf (MaxSize::medium), large = indexOf (MaxSize::large);
 
 bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
 {
@@ -92,6 +95,53 @@ TEST (BlockFlow, ReportedLatencyIsTheLongestPossibleSegment)
         EXPECT_EQ (h.processor.getLatencySamples(), c.latency) << c.name << ", after prepareToPlay";
         h.runSilence (64);
         EXPECT_EQ (h.processor.getLatencySamples(), c.latency) << c.name << ", after a block";
+    }
+}
+
+// A host's play head called while the block is under way, at which moment a parameter changes (as
+// another thread may change it at any moment of a block).
+struct PlayHeadChangingAParameter : FakePlayHead
+{
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (auto change = std::exchange (duringTheBlock, nullptr))
+            change();
+
+        return FakePlayHead::getPosition();
+    }
+
+    mutable std::function<void()> duringTheBlock;
+};
+
+// Whatever moment of a block a change lands in, the whole block runs on one setting: engines,
+// reported latency and Time Align delays agree, and the change takes effect at the next block.
+TEST (BlockFlow, AParameterChangedMidBlockTakesEffectWholeAtTheNext)
+{
+    struct Case
+    {
+        int from, to;
+        int latencyFrom, latencyTo;
+    };
+
+    for (const auto c : { Case { millisecond, beat, 44100, 88200 }, Case { beat, level, 88200, 44100 } })
+    {
+        Harness h;
+        PlayHeadChangingAParameter playHead;
+        h.processor.setPlayHead (&playHead);
+        *h.processor.modeParam = c.from;
+        *h.processor.timeAlignParam = true;
+        h.prepare();
+        h.runSilence (512);
+
+        playHead.duringTheBlock = [&] { *h.processor.modeParam = c.to; };
+        h.runSilence (512);
+        EXPECT_EQ (indexOf (h.processor.engines[0].timeMode), c.from);
+        EXPECT_EQ (h.processor.getLatencySamples(), c.latencyFrom) << "the block ran on mode " << c.from;
+        EXPECT_EQ (h.processor.alignOffset, c.latencyFrom - h.processor.engines[0].segmentLength);
+
+        h.runSilence (512);
+        EXPECT_EQ (indexOf (h.processor.engines[0].timeMode), c.to);
+        EXPECT_EQ (h.processor.getLatencySamples(), c.latencyTo);
     }
 }
 

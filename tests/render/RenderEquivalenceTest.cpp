@@ -34,21 +34,21 @@ const EquivalenceCase equivalenceCases[] {
     { "BeatQuarterAlternating", 2, 44100, 512, 120, true,
       { "--mode", "beat", "--size-beats", "1/4", "--trigger", "alternating", "--tempo", "120" },
       [] (auto& p) {
-          *p.modeParam = TimeMode::beat;
+          *p.modeParam = indexOf (TimeMode::beat);
           *p.sizeBeatsParam = sizeBeatsChoices.indexOf ("1/4");
-          *p.triggerTypeParam = TriggerType::alternating;
+          *p.triggerTypeParam = indexOf (TriggerType::alternating);
       } },
     { "LevelMonoOddBlocks", 1, 48000, 441, 120, true,
       { "--mode", "level", "--trigger-level", "-20", "--size", "0.25" },
       [] (auto& p) {
-          *p.modeParam = TimeMode::level;
+          *p.modeParam = indexOf (TimeMode::level);
           *p.triggerLevelParam = -20.0f;
           *p.sizeParam = sizeProportion (0.25, 1);
       } },
     { "MillisecondStuckAt96k", 2, 96000, 1000, 120, true,
       { "--mode", "millisecond", "--size", "0.3", "--max-size", "small", "--stuck", "on" },
       [] (auto& p) {
-          *p.modeParam = TimeMode::millisecond;
+          *p.modeParam = indexOf (TimeMode::millisecond);
           *p.maxSizeParam = 0;
           *p.sizeParam = sizeProportion (0.3, 0);
           *p.stuckParam = true;
@@ -56,9 +56,9 @@ const EquivalenceCase equivalenceCases[] {
     { "RandomSmallBlocks", 2, 44100, 64, 120, true,
       { "--mode", "millisecond", "--size", "0.1", "--trigger", "random" },
       [] (auto& p) {
-          *p.modeParam = TimeMode::millisecond;
+          *p.modeParam = indexOf (TimeMode::millisecond);
           *p.sizeParam = sizeProportion (0.1, 1);
-          *p.triggerTypeParam = TriggerType::random;
+          *p.triggerTypeParam = indexOf (TriggerType::random);
       } },
     { "StoppedTimeAlignedHalfMix", 2, 44100, 2048, 90, false,
       { "--size-beats", "1/8", "--tempo", "90", "--stopped", "--time-align", "on", "--mix", "60" },

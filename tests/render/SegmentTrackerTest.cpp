@@ -47,10 +47,10 @@ TEST_P (SegmentTracking, FindsEverySegmentOnItsGrid)
     ASSERT_NE (input, nullptr) << error;
 
     render::RenderSettings settings;
-    settings.mode = c.quarterNotes ? (int) TimeMode::beat : (int) TimeMode::millisecond;
+    settings.mode = c.quarterNotes ? indexOf (TimeMode::beat) : indexOf (TimeMode::millisecond);
     settings.sizeSeconds = 0.1;
     settings.sizeBeatsIndex = sizeBeatsChoices.indexOf ("1/4");
-    settings.triggerType = c.alternates ? TriggerType::alternating : TriggerType::all;
+    settings.triggerType = indexOf (c.alternates ? TriggerType::alternating : TriggerType::all);
     settings.stuck = c.stuck;
 
     UlvaneAudioProcessor processor;
@@ -100,7 +100,7 @@ TEST (SegmentCount, LeavesOutSegmentsThatWouldPlayPastTheEnd)
     ASSERT_NE (input, nullptr) << error;
 
     render::RenderSettings settings;
-    settings.mode = (int) TimeMode::beat;
+    settings.mode = indexOf (TimeMode::beat);
     settings.sizeBeatsIndex = sizeBeatsChoices.indexOf ("1/2"); // one second at 120 BPM
     settings.timeAlign = true;
 

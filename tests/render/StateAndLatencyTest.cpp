@@ -41,8 +41,8 @@ TEST_F (SavedStates, SaveStateWritesWhatThePluginStoresForTheSameSettings)
     ASSERT_EQ (render ("out.wav", options).status, 0);
 
     UlvaneAudioProcessor plugin;
-    *plugin.modeParam = TimeMode::level;
-    *plugin.triggerTypeParam = TriggerType::random;
+    *plugin.modeParam = indexOf (TimeMode::level);
+    *plugin.triggerTypeParam = indexOf (TriggerType::random);
     *plugin.mixParam = 70.0f;
     *plugin.maxSizeParam = 2;
     *plugin.sizeParam = (float) ((1.5 - 0.02) / (2.0 - 0.02));

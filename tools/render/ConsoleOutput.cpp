@@ -75,13 +75,13 @@ juce::String describeSettings (const UlvaneAudioProcessor& p, double tempo, bool
     const int mode = p.modeParam->getIndex();
     juce::StringArray parts;
 
-    if (mode == TimeMode::beat)
+    if (mode == indexOf (TimeMode::beat))
         parts.add ("Beat " + sizeBeatsChoices[p.sizeBeatsParam->getIndex()] + " at " + plainNumber (tempo) + " BPM");
     else
         parts.add (modeChoices[mode] + " " + p.sizeParam->getCurrentValueAsText() + " s (Max Size "
                    + maxSizeChoices[p.maxSizeParam->getIndex()] + ")");
 
-    if (mode == TimeMode::level)
+    if (mode == indexOf (TimeMode::level))
         parts.add ("Trigger level " + juce::String (p.triggerLevelParam->get(), 1) + " dB");
 
     parts.add (triggerTypeChoices[p.triggerTypeParam->getIndex()]);

@@ -170,7 +170,7 @@ int render (const RenderSettings& settings, std::ostream& out, std::ostream& err
                                 result.reversedInOutput(), result.compensation > 0,
                                 result.segments.mayHaveMissed(), std::nullopt };
 
-        if (processor.triggerTypeParam->getIndex() == ReverseEngine::triggerRandom)
+        if (processor.triggerTypeParam->getIndex() == indexOf (TriggerType::random))
             summary.randomSeed = seed;
 
         out << summaryLine (summary) << std::endl;

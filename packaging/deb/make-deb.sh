@@ -68,7 +68,10 @@ manual_pages() {
     --name="run the Palimora effect over audio files" \
     --output="$work/palimora-render.1" "$root/usr/bin/palimora-render"
   gzip_into "$work/palimora-render.1" /usr/share/man/man1/palimora-render.1.gz
-  gzip_into "$here/palimora.1" /usr/share/man/man1/palimora.1.gz
+  # The page of the application names the version and month of the changelog's latest entry.
+  sed -e "s/@VERSION@/$version/" -e "s/@DATE@/$(date -u -d "@$SOURCE_DATE_EPOCH" '+%B %Y')/" \
+    "$here/palimora.1" > "$work/palimora.1"
+  gzip_into "$work/palimora.1" /usr/share/man/man1/palimora.1.gz
 }
 
 # The icon in the sizes menus use most, drawn by the window's own image generator.

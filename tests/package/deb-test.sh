@@ -98,9 +98,12 @@ check_dependencies() {
 check_programs() {
   echo "== programs"
   "$root/usr/bin/palimora-render" --help >/dev/null || fail "palimora-render --help fails"
+  version=$(dpkg-deb --field "$deb" Version)
   for page in palimora palimora-render; do
-    warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
+    manual=$root/usr/share/man/man1/$page.1.gz
+    warnings=$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man page $page: $warnings"
+    zcat "$manual" | grep -q "^\.TH .*$version" || fail "man page $page does not name version $version"
   done
   for size in 48 256; do
     icon=$root/usr/share/icons/hicolor/${size}x$size/apps/palimora.png

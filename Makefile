@@ -7,7 +7,7 @@ TSAN_BUILD  ?= build-tsan
 FUZZ_BUILD  ?= build-fuzz
 CMAKE_FLAGS ?=
 ARTEFACTS    = $(BUILD)/plugin/Palimora_artefacts/Release
-VERSION     := $(shell sed -n 's/^project(Palimora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VERSION     := $(shell sed -n 's/^project.Palimora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 DEB          = $(BUILD)/palimora_$(VERSION)_$(shell dpkg --print-architecture).deb
 SETUP_EXE    = build-windows/Palimora-$(VERSION)-setup.exe
 

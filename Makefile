@@ -38,12 +38,15 @@ test: test-release test-package test-asan test-tsan test-fuzz
 test-release: build test-deps
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-# The unit suites again with AddressSanitizer and UndefinedBehaviorSanitizer over our code and JUCE's.
+# The unit suites again with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer over our code
+# and JUCE's; any report fails the stage, except the third-party ones listed in tests/sanitizers/.
 test-asan: deps test-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
 	    "-DPALIMORA_SANITIZE=address;undefined" $(CMAKE_FLAGS)
-	cmake --build $(ASAN_BUILD) -j$(JOBS) --target palimora_tests palimora_engine_tests palimora_window_tests
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target palimora_tests palimora_engine_tests palimora_window_tests \
+	    palimora_planted_faults
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
 	    ctest --output-on-failure -j$(JOBS) -L unit
 
 test-tsan: deps test-deps

@@ -23,4 +23,8 @@ elseif(PALIMORA_SANITIZE)
     string(REPLACE ";" "," _sanitizers "${PALIMORA_SANITIZE}")
     add_compile_options(-fsanitize=${_sanitizers} -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${_sanitizers})
+    # Undefined behaviour stops the run: a report that only prints would let the test pass.
+    if("undefined" IN_LIST PALIMORA_SANITIZE)
+        add_compile_options(-fno-sanitize-recover=all)
+    endif()
 endif()

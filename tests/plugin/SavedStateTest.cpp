@@ -172,6 +172,21 @@ TEST (SavedState, AttributesFollowTheReadingRulesAndAreClamped)
     }
 }
 
+// Exponents too long for any number: the framework's parser overflows on them, and whatever it
+// makes of them, each parameter must still end inside its range.
+TEST (SavedState, ExponentsBeyondAnyNumberLeaveEveryParameterInRange)
+{
+    UlvaneAudioProcessor processor;
+    restore (processor, frameElement ("<Palimora_XML delay=\"1e99999999999\" trigger_level=\"-7e99999999999\""
+                                      " mix=\"5e-99999999999\"/>"));
+
+    for (auto* parameter : processor.getParameters())
+    {
+        const float value = parameter->getValue();
+        EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << parameter->getName (30) << ": " << value;
+    }
+}
+
 TEST (SavedState, SizeTextFollowsTheRestoredMaxSize)
 {
     UlvaneAudioProcessor processor;

@@ -1,7 +1,7 @@
 #include "editor/UlvaneAudioProcessorEditor.h"
 
 #include "BinaryData.h"
-#include "editor/ArialFont.h"
+#include "screen/ArialFont.h"
 #include "screen/LayoutRectangle.h"
 #include "screen/UserSettings.h"
 

@@ -1,6 +1,6 @@
 #include "screen/HelpOverlay.h"
 
-#include "editor/ArialFont.h"
+#include "screen/ArialFont.h"
 #include "plugin/ParameterTables.h"
 #include "screen/LayoutRectangle.h"
 

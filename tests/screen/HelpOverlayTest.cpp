@@ -4,7 +4,7 @@
 
 #include "screen/ScreenTestSupport.h"
 
-#include "editor/ArialFont.h"
+#include "screen/ArialFont.h"
 #include "editor/ComponentSnapshot.h"
 #include "screen/HelpOverlay.h"
 

@@ -1,4 +1,4 @@
-#include "editor/ArialFont.h"
+#include "screen/ArialFont.h"
 
 juce::String arialFamilyName (const juce::StringArray& installedFamilies)
 {

@@ -1,7 +1,7 @@
 // The window's typeface: Arial under whatever spelling is installed, else Liberation Sans, else
 // the default sans-serif; and the font the window gets really has glyphs in the asked weight.
 
-#include "editor/ArialFont.h"
+#include "screen/ArialFont.h"
 #include "editor/ComponentSnapshot.h"
 
 #include <gtest/gtest.h>

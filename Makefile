@@ -15,7 +15,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
 .PHONY: all deps build test test-release test-asan test-tsan test-fuzz fuzz demo install \
-        screenshot art-preview windows test-windows clean soak
+        screenshot art-preview windows test-windows clean soak test-format format
 .PHONY: test-deps package test-package windows-installer render-tools
 
 all: build
@@ -33,7 +33,15 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
-test: test-release test-package test-asan test-tsan test-fuzz
+test: test-format test-release test-package test-asan test-tsan test-fuzz
+
+# Every C++ source of ours as .clang-format lays it out; `make format` rewrites them.
+FORMATTED = git ls-files '*.cpp' '*.h' ':!plugin/vst2-interface'
+test-format: test-deps
+	$(FORMATTED) | xargs clang-format --dry-run -Werror
+
+format: test-deps
+	$(FORMATTED) | xargs clang-format -i
 
 test-release: build test-deps
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)

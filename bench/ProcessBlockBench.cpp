@@ -44,7 +44,8 @@ juce::AudioBuffer<float> makeInput (int numBlocks)
 void reportRealtimeFactor (benchmark::State& state)
 {
     // Audio seconds per iteration, turned into audio seconds per second of run time.
-    state.counters["realtime_x"] = benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["realtime_x"] =
+        benchmark::Counter (blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void processBlocks (benchmark::State& state, int mode, int triggerType, bool gliding)
@@ -127,8 +128,9 @@ int main (int argc, char** argv)
     for (int gliding = 0; gliding < 2; ++gliding)
         for (int mode = 0; mode < 3; ++mode)
             for (int trigger = 0; trigger < 3; ++trigger)
-                benchmark::RegisterBenchmark ((std::string ("ProcessBlock/") + modes[mode] + "/" + triggers[trigger] + "/"
-                                               + (gliding != 0 ? "gliding" : "settled")).c_str(),
+                benchmark::RegisterBenchmark ((std::string ("ProcessBlock/") + modes[mode] + "/" + triggers[trigger]
+                                               + "/" + (gliding != 0 ? "gliding" : "settled"))
+                                                  .c_str(),
                                               processBlocks, mode, trigger, gliding != 0);
 
     benchmark::Initialize (&argc, argv);

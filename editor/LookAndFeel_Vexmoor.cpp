@@ -2,8 +2,8 @@
 
 #include "editor/TextureSlider.h"
 
-void LookAndFeel_Vexmoor::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                            float, float, float, juce::Slider& slider)
+void LookAndFeel_Vexmoor::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float, float, float,
+                                            juce::Slider& slider)
 {
     const auto* knob = dynamic_cast<const TextureSlider*> (&slider);
 
@@ -11,6 +11,6 @@ void LookAndFeel_Vexmoor::drawRotarySlider (juce::Graphics& g, int x, int y, int
         return;
 
     const auto frame = knob->currentFrameArea();
-    g.drawImage (knob->getFilmStrip(), x, y, width, height,
-                 frame.getX(), frame.getY(), frame.getWidth(), frame.getHeight(), false);
+    g.drawImage (knob->getFilmStrip(), x, y, width, height, frame.getX(), frame.getY(), frame.getWidth(),
+                 frame.getHeight(), false);
 }

@@ -10,7 +10,6 @@ public:
     // Draws the TextureSlider's current frame into the given area. Any other slider is left
     // invisible: the window has no knob that is not a film strip, and a stray vector knob would
     // show through the bitmaps.
-    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                           float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
-                           juce::Slider& slider) override;
+    void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
 };

@@ -4,11 +4,9 @@
 
 TimeReadout::TimeReadout()
     : readoutStrip (juce::ImageCache::getFromMemory (BinaryData::readout_png, BinaryData::readout_pngSize))
-{
-}
+{}
 
 void TimeReadout::paint (juce::Graphics& g)
 {
-    g.drawImage (readoutStrip, 0, 0, cellWidth, cellHeight,
-                 0, cellIndex * cellHeight, cellWidth, cellHeight);
+    g.drawImage (readoutStrip, 0, 0, cellWidth, cellHeight, 0, cellIndex * cellHeight, cellWidth, cellHeight);
 }

@@ -18,7 +18,12 @@ juce::Image cached (const char* data, int size)
 
 #define PALIMORA_IMAGE(name) cached (BinaryData::name, BinaryData::name##Size)
 
-enum RadioGroup { triggerTypeGroup = 1, modeGroup = 2, maxSizeGroup = 3 };
+enum RadioGroup
+{
+    triggerTypeGroup = 1,
+    modeGroup = 2,
+    maxSizeGroup = 3
+};
 
 constexpr int lightHistoryBySize[] { 7, 15, 30 };
 constexpr double readoutGlitchInBeat = 0.986;
@@ -36,10 +41,14 @@ juce::String& processVersionLine()
 void setImagesOf (juce::ImageButton& button, const juce::Image& normal, const juce::Image& down)
 {
     const juce::Colour transparent (0x00FFFFFF);
-    button.setImages (true, false, true, normal, 1.0f, transparent, normal, 1.0f, transparent, down, 1.0f, transparent, 0.0f);
+    button.setImages (true, false, true, normal, 1.0f, transparent, normal, 1.0f, transparent, down, 1.0f, transparent,
+                      0.0f);
 }
 
-bool isOn (const juce::AudioProcessorParameter& parameter) { return parameter.getValue() >= 0.5f; }
+bool isOn (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getValue() >= 0.5f;
+}
 
 // A knob draws a new strip only from its next repaint on, and a swap that keeps the value
 // triggers none: a knob left visible (Millisecond <-> Level) would go on showing the old face.
@@ -95,7 +104,8 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
     lightTriggeredImage.setImage (PALIMORA_IMAGE (threshlight_on_triggered_png));
     addChildrenInStackingOrder();
 
-    modeKnobStrips = { PALIMORA_IMAGE (knob_mode1_png), PALIMORA_IMAGE (knob_mode2_png), PALIMORA_IMAGE (knob_mode3_png) };
+    modeKnobStrips = { PALIMORA_IMAGE (knob_mode1_png), PALIMORA_IMAGE (knob_mode2_png),
+                       PALIMORA_IMAGE (knob_mode3_png) };
 
     helpButton.setToggleState (audioProcessor.showHelp, juce::dontSendNotification);
 
@@ -126,8 +136,7 @@ UlvaneAudioProcessorEditor::~UlvaneAudioProcessorEditor()
 
 juce::String UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::WrapperType wrapperType)
 {
-    const auto formatWord = [wrapperType]() -> juce::String
-    {
+    const auto formatWord = [wrapperType]() -> juce::String {
         switch (wrapperType)
         {
             case juce::AudioProcessor::wrapperType_VST: return "VST";
@@ -183,17 +192,28 @@ void UlvaneAudioProcessorEditor::setUpButtons()
     };
 
     const ButtonSetUp buttons[] {
-        { triggerAllButton, PALIMORA_IMAGE (btn_all_up_png), PALIMORA_IMAGE (btn_all_down_png), triggerTypeGroup, windowLayout::triggerAll.hit },
-        { triggerAlternatingButton, PALIMORA_IMAGE (btn_alt_up_png), PALIMORA_IMAGE (btn_alt_down_png), triggerTypeGroup, windowLayout::triggerAlternating.hit },
-        { triggerRandomButton, PALIMORA_IMAGE (btn_chs_up_png), PALIMORA_IMAGE (btn_chs_down_png), triggerTypeGroup, windowLayout::triggerRandom.hit },
-        { millisecondModeButton, PALIMORA_IMAGE (btn_grn_up_png), PALIMORA_IMAGE (btn_grn_down_png), modeGroup, windowLayout::millisecondMode.hit },
-        { beatModeButton, PALIMORA_IMAGE (btn_bte_up_png), PALIMORA_IMAGE (btn_bte_down_png), modeGroup, windowLayout::beatMode.hit },
-        { levelModeButton, PALIMORA_IMAGE (btn_amp_up_png), PALIMORA_IMAGE (btn_amp_down_png), modeGroup, windowLayout::levelMode.hit },
-        { smallSizeButton, PALIMORA_IMAGE (maxsize_small_off_png), PALIMORA_IMAGE (maxsize_small_on_png), maxSizeGroup, windowLayout::smallSize.hit },
-        { mediumSizeButton, PALIMORA_IMAGE (maxsize_medium_off_png), PALIMORA_IMAGE (maxsize_medium_on_png), maxSizeGroup, windowLayout::mediumSize.hit },
-        { largeSizeButton, PALIMORA_IMAGE (maxsize_large_off_png), PALIMORA_IMAGE (maxsize_large_on_png), maxSizeGroup, windowLayout::largeSize.hit },
-        { timeAlignSwitch, PALIMORA_IMAGE (latency_off_png), PALIMORA_IMAGE (latency_on_png), 0, windowLayout::timeAlign.hit },
-        { stuckButton, PALIMORA_IMAGE (stuckmode_up_png), PALIMORA_IMAGE (stuckmode_down_png), 0, windowLayout::stuck.hit },
+        { triggerAllButton, PALIMORA_IMAGE (btn_all_up_png), PALIMORA_IMAGE (btn_all_down_png), triggerTypeGroup,
+          windowLayout::triggerAll.hit },
+        { triggerAlternatingButton, PALIMORA_IMAGE (btn_alt_up_png), PALIMORA_IMAGE (btn_alt_down_png),
+          triggerTypeGroup, windowLayout::triggerAlternating.hit },
+        { triggerRandomButton, PALIMORA_IMAGE (btn_chs_up_png), PALIMORA_IMAGE (btn_chs_down_png), triggerTypeGroup,
+          windowLayout::triggerRandom.hit },
+        { millisecondModeButton, PALIMORA_IMAGE (btn_grn_up_png), PALIMORA_IMAGE (btn_grn_down_png), modeGroup,
+          windowLayout::millisecondMode.hit },
+        { beatModeButton, PALIMORA_IMAGE (btn_bte_up_png), PALIMORA_IMAGE (btn_bte_down_png), modeGroup,
+          windowLayout::beatMode.hit },
+        { levelModeButton, PALIMORA_IMAGE (btn_amp_up_png), PALIMORA_IMAGE (btn_amp_down_png), modeGroup,
+          windowLayout::levelMode.hit },
+        { smallSizeButton, PALIMORA_IMAGE (maxsize_small_off_png), PALIMORA_IMAGE (maxsize_small_on_png), maxSizeGroup,
+          windowLayout::smallSize.hit },
+        { mediumSizeButton, PALIMORA_IMAGE (maxsize_medium_off_png), PALIMORA_IMAGE (maxsize_medium_on_png),
+          maxSizeGroup, windowLayout::mediumSize.hit },
+        { largeSizeButton, PALIMORA_IMAGE (maxsize_large_off_png), PALIMORA_IMAGE (maxsize_large_on_png), maxSizeGroup,
+          windowLayout::largeSize.hit },
+        { timeAlignSwitch, PALIMORA_IMAGE (latency_off_png), PALIMORA_IMAGE (latency_on_png), 0,
+          windowLayout::timeAlign.hit },
+        { stuckButton, PALIMORA_IMAGE (stuckmode_up_png), PALIMORA_IMAGE (stuckmode_down_png), 0,
+          windowLayout::stuck.hit },
         { helpButton, PALIMORA_IMAGE (help_btn_off_png), PALIMORA_IMAGE (help_btn_on_png), 0, windowLayout::help.hit },
     };
 
@@ -221,9 +241,9 @@ void UlvaneAudioProcessorEditor::setUpButtons()
 
 void UlvaneAudioProcessorEditor::addChildrenInStackingOrder()
 {
-    for (auto* c : std::initializer_list<juce::Component*> { &triggerAllButton, &triggerAlternatingButton, &triggerRandomButton,
-                                                             &smallSizeButton, &mediumSizeButton, &largeSizeButton,
-                                                             &timeAlignSwitch, &stuckButton })
+    for (auto* c : std::initializer_list<juce::Component*> { &triggerAllButton, &triggerAlternatingButton,
+                                                             &triggerRandomButton, &smallSizeButton, &mediumSizeButton,
+                                                             &largeSizeButton, &timeAlignSwitch, &stuckButton })
         addAndMakeVisible (c);
 
     for (auto* light : { &lightIdleImage, &lightInactiveImage, &lightTriggeredImage })
@@ -287,10 +307,14 @@ void UlvaneAudioProcessorEditor::resized()
 
 juce::RangedAudioParameter* UlvaneAudioProcessorEditor::getParameterForSlider (juce::Slider* slider) const
 {
-    if (slider == &sizeKnob) return audioProcessor.sizeParam;
-    if (slider == &sizeBeatsKnob) return audioProcessor.sizeBeatsParam;
-    if (slider == &triggerLevelKnob) return audioProcessor.triggerLevelParam;
-    if (slider == &mixKnob) return audioProcessor.mixParam;
+    if (slider == &sizeKnob)
+        return audioProcessor.sizeParam;
+    if (slider == &sizeBeatsKnob)
+        return audioProcessor.sizeBeatsParam;
+    if (slider == &triggerLevelKnob)
+        return audioProcessor.triggerLevelParam;
+    if (slider == &mixKnob)
+        return audioProcessor.mixParam;
     return nullptr;
 }
 
@@ -442,17 +466,19 @@ void UlvaneAudioProcessorEditor::followParametersWithKnobs (TimeMode mode)
     // The Size knob wears the face of the mode it serves, also when the mode was set by the host
     // or a loaded project rather than by a click.
     if (mode != TimeMode::beat)
-        swapStrip (sizeKnob, modeKnobStrips[(size_t) indexOf (mode == TimeMode::level ? TimeMode::level : TimeMode::millisecond)]);
+        swapStrip (
+            sizeKnob,
+            modeKnobStrips[(size_t) indexOf (mode == TimeMode::level ? TimeMode::level : TimeMode::millisecond)]);
 }
 
 void UlvaneAudioProcessorEditor::followParametersWithRadioButtons (TimeMode mode, int type)
 {
-    const std::array<juce::Button*, 3> typeButtons { &triggerAllButton, &triggerAlternatingButton, &triggerRandomButton };
+    const std::array<juce::Button*, 3> typeButtons { &triggerAllButton, &triggerAlternatingButton,
+                                                     &triggerRandomButton };
     const std::array<juce::Button*, 3> modeButtons { &millisecondModeButton, &beatModeButton, &levelModeButton };
     bool switched = false;
 
-    const auto switchOn = [&switched] (juce::Button& button)
-    {
+    const auto switchOn = [&switched] (juce::Button& button) {
         if (! button.getToggleState())
         {
             button.setToggleState (true, juce::dontSendNotification);
@@ -475,7 +501,8 @@ void UlvaneAudioProcessorEditor::followParametersWithRadioButtons (TimeMode mode
 void UlvaneAudioProcessorEditor::followMaxSize()
 {
     const auto index = juce::jlimit (0, 2, audioProcessor.maxSizeParam->getIndex());
-    auto& button = *std::array<juce::Button*, 3> { &smallSizeButton, &mediumSizeButton, &largeSizeButton }[(size_t) index];
+    auto& button =
+        *std::array<juce::Button*, 3> { &smallSizeButton, &mediumSizeButton, &largeSizeButton }[(size_t) index];
 
     if (! button.getToggleState())
     {
@@ -548,7 +575,8 @@ void UlvaneAudioProcessorEditor::timerCallback()
     sizeBeatsKnob.setVisible (mode == TimeMode::beat);
     sizeBeatsKnob.setEnabled (mode == TimeMode::beat);
 
-    triggerLevelKnob.setFilmStrip (mode == TimeMode::level ? PALIMORA_IMAGE (smallknob_on_png) : PALIMORA_IMAGE (smallknob_off_png));
+    triggerLevelKnob.setFilmStrip (mode == TimeMode::level ? PALIMORA_IMAGE (smallknob_on_png)
+                                                           : PALIMORA_IMAGE (smallknob_off_png));
     triggerLevelKnob.setEnabled (mode == TimeMode::level);
 
     followMaxSize();

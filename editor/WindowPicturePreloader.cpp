@@ -21,7 +21,8 @@ juce::Image decodeForCache (const char* data, int size)
 }
 } // namespace
 
-WindowPicturePreloader::WindowPicturePreloader() : juce::Thread ("Palimora pictures")
+WindowPicturePreloader::WindowPicturePreloader()
+    : juce::Thread ("Palimora pictures")
 {
     startThread (juce::Thread::Priority::low);
 }

@@ -2,8 +2,7 @@
 
 ZorbImageButton::ZorbImageButton (const juce::String& name)
     : juce::ImageButton (name)
-{
-}
+{}
 
 void ZorbImageButton::setClickableArea (int x, int y, int width, int height)
 {

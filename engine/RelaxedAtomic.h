@@ -8,8 +8,12 @@ template <typename T>
 class RelaxedAtomic
 {
 public:
-    RelaxedAtomic (T initial = T()) noexcept : value (initial) {}
-    RelaxedAtomic (const RelaxedAtomic& other) noexcept : value (other.load()) {}
+    RelaxedAtomic (T initial = T()) noexcept
+        : value (initial)
+    {}
+    RelaxedAtomic (const RelaxedAtomic& other) noexcept
+        : value (other.load())
+    {}
 
     RelaxedAtomic& operator= (const RelaxedAtomic& other) noexcept
     {

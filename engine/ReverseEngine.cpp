@@ -88,7 +88,8 @@ int ReverseEngine::quietSamplesFrom (int sampleIndex, int triggerIndex) const
 
         switch (currentPhase())
         {
-            case Phase::fadeIn: return std::min (untilEnd, fadeLength - 1 - samplesIntoSegment); // its last step resets the ramp
+            case Phase::fadeIn:
+                return std::min (untilEnd, fadeLength - 1 - samplesIntoSegment); // its last step resets the ramp
             case Phase::body: return std::min (untilEnd, segmentLength - fadeLength - samplesIntoSegment);
             default: return untilEnd;
         }
@@ -111,8 +112,7 @@ int ReverseEngine::quietSamplesFrom (int sampleIndex, int triggerIndex) const
         case TriggerType::random:
             return segmentLength - samplesSinceStart; // every evaluation past that may start or refuse
 
-        default:
-            return INT_MAX;
+        default: return INT_MAX;
     }
 }
 
@@ -240,8 +240,7 @@ bool ReverseEngine::slotAllowsStart (int triggerIndex)
     switch (triggerType)
     {
         case TriggerType::all:
-        case TriggerType::alternating:
-            return samplesSinceStart >= segmentLength;
+        case TriggerType::alternating: return samplesSinceStart >= segmentLength;
 
         case TriggerType::random:
         {
@@ -262,8 +261,7 @@ bool ReverseEngine::slotAllowsStart (int triggerIndex)
             return false;
         }
 
-        default:
-            return false;
+        default: return false;
     }
 }
 
@@ -300,7 +298,8 @@ void ReverseEngine::captureInto (int length, bool forward)
     const int end = inputDelay.writeIndex;
     const bool wraps = length > end;
     const auto history = inputDelay.buffer.cbegin();
-    const auto older = std::make_pair (history + inputDelay.wrapBack (end, length), wraps ? inputDelay.buffer.cend() : history + end);
+    const auto older =
+        std::make_pair (history + inputDelay.wrapBack (end, length), wraps ? inputDelay.buffer.cend() : history + end);
     const auto newer = std::make_pair (history, wraps ? history + end : history);
     const auto destination = playbackBuffer.begin();
 

@@ -11,8 +11,7 @@ SmoothedDelayLine::SmoothedDelayLine (int requestedCapacity)
     : delaySamples (clampCapacity (requestedCapacity)),
       capacity (clampCapacity (requestedCapacity)),
       buffer ((size_t) capacity, 0.0f)
-{
-}
+{}
 
 void SmoothedDelayLine::setDelay (int d)
 {

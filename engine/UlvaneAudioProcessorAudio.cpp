@@ -339,7 +339,8 @@ void UlvaneAudioProcessor::readHostPosition()
     // Some hosts (LV2 ones among them) send a position only when tempo or transport change; the
     // blocks in between keep the last one rather than falling back to having no host at all.
     auto* playHead = getPlayHead();
-    const auto position = playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
+    const auto position =
+        playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
 
     if (position.hasValue())
         lastHostPosition = HostPosition { position->getBpm().orFallback (120.0), position->getIsPlaying() };

@@ -28,8 +28,7 @@ AudioParameterFloatTextScaled::AudioParameterFloatTextScaled (const juce::Parame
                                                               juce::NormalisableRange<float> displayRangeToUse)
     : juce::AudioParameterFloat (parameterID, parameterName, ownRange, defaultValue),
       displayRange (displayRangeToUse)
-{
-}
+{}
 
 AudioParameterFloatTextScaled::~AudioParameterFloatTextScaled() = default;
 

@@ -10,7 +10,8 @@
 class LatencyReporter : private juce::Timer
 {
 public:
-    explicit LatencyReporter (juce::AudioProcessor& processorToReportFor) : processor (processorToReportFor)
+    explicit LatencyReporter (juce::AudioProcessor& processorToReportFor)
+        : processor (processorToReportFor)
     {
         startTimer (reportIntervalMs);
     }

@@ -19,10 +19,12 @@ extern const std::array<float, 13> noteValueMultipliers;
 // Indexed by the "Max Size" choice: Small, Medium, Large.
 extern const std::array<SizeRange, 3> maxSizeRanges;
 
-inline SizeRange sizeRangeOf (MaxSize maxSize) { return maxSizeRanges[(size_t) indexOf (maxSize)]; }
+inline SizeRange sizeRangeOf (MaxSize maxSize)
+{
+    return maxSizeRanges[(size_t) indexOf (maxSize)];
+}
 
 extern const juce::StringArray sizeBeatsChoices;
 extern const juce::StringArray triggerTypeChoices;
 extern const juce::StringArray modeChoices;
 extern const juce::StringArray maxSizeChoices;
-

@@ -7,7 +7,10 @@ namespace
 {
 const juce::String stateTag = "Palimora_XML";
 
-bool isOn (const juce::AudioProcessorParameter& parameter) { return parameter.getValue() >= 0.5f; }
+bool isOn (const juce::AudioProcessorParameter& parameter)
+{
+    return parameter.getValue() >= 0.5f;
+}
 
 // A value that reads as not-a-number would poison the parameter, so it reads as 0 like any other
 // text without a number.

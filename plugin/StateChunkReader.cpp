@@ -10,7 +10,10 @@ namespace
 constexpr juce::uint32 xmlChunkMagic = 0x21324356;
 constexpr int headerSize = 8;
 
-bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isSpace (char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 bool isNameChar (char c)
 {
@@ -22,7 +25,9 @@ bool isNameChar (char c)
 class Cursor
 {
 public:
-    explicit Cursor (std::string_view textToRead) : text (textToRead) {}
+    explicit Cursor (std::string_view textToRead)
+        : text (textToRead)
+    {}
 
     bool atEnd() const { return position >= text.size(); }
     bool startsWith (std::string_view prefix) const { return text.substr (position, prefix.size()) == prefix; }
@@ -150,13 +155,20 @@ juce::String decodeAttributeValue (std::string_view raw)
         const auto entity = raw.substr (i, semicolon + 1 - i);
         const auto name = entity.substr (1, entity.size() - 2);
 
-        if (name == "amp") out << '&';
-        else if (name == "lt") out << '<';
-        else if (name == "gt") out << '>';
-        else if (name == "quot") out << '"';
-        else if (name == "apos") out << '\'';
-        else if (const auto codePoint = characterReference (name)) out << juce::String::charToString (*codePoint);
-        else out << juce::String::fromUTF8 (entity.data(), (int) entity.size());
+        if (name == "amp")
+            out << '&';
+        else if (name == "lt")
+            out << '<';
+        else if (name == "gt")
+            out << '>';
+        else if (name == "quot")
+            out << '"';
+        else if (name == "apos")
+            out << '\'';
+        else if (const auto codePoint = characterReference (name))
+            out << juce::String::charToString (*codePoint);
+        else
+            out << juce::String::fromUTF8 (entity.data(), (int) entity.size());
 
         i = semicolon + 1;
     }

@@ -54,10 +54,12 @@ void UlvaneAudioProcessor::addParameters()
 
     addParameter (sizeParam = new AudioParameterFloatTextScaled ({ "Size", 1 }, "Size", { 0.0f, 1.0f }, 0.5f,
                                                                  { medium.start, medium.end }));
-    addParameter (sizeBeatsParam = new juce::AudioParameterChoice ({ "Size beats", 1 }, "Size Beats", sizeBeatsChoices, 7));
+    addParameter (sizeBeatsParam =
+                      new juce::AudioParameterChoice ({ "Size beats", 1 }, "Size Beats", sizeBeatsChoices, 7));
     addParameter (triggerLevelParam = new juce::AudioParameterFloat ({ "Trigger level", 1 }, "Trigger Level",
                                                                      { -45.0f, 0.0f }, -10.0f));
-    addParameter (triggerTypeParam = new juce::AudioParameterChoice ({ "trigger type", 1 }, "Trigger Type", triggerTypeChoices, 0));
+    addParameter (triggerTypeParam =
+                      new juce::AudioParameterChoice ({ "trigger type", 1 }, "Trigger Type", triggerTypeChoices, 0));
     addParameter (modeParam = new juce::AudioParameterChoice ({ "mode", 1 }, "Trigger Mode", modeChoices, 1));
     addParameter (maxSizeParam = new juce::AudioParameterChoice ({ "time range", 1 }, "Max Size", maxSizeChoices, 1));
     addParameter (timeAlignParam = new juce::AudioParameterBool ({ "Time Align", 1 }, "Time Align", false));
@@ -76,18 +78,42 @@ void UlvaneAudioProcessor::applySizeDisplayRange (MaxSize maxSize)
     sizeParam->displayRange.store ({ range.start, range.end });
 }
 
-const juce::String UlvaneAudioProcessor::getName() const { return "Palimora"; }
+const juce::String UlvaneAudioProcessor::getName() const
+{
+    return "Palimora";
+}
 
-double UlvaneAudioProcessor::getTailLengthSeconds() const { return 0.0; }
-bool UlvaneAudioProcessor::acceptsMidi() const { return false; }
-bool UlvaneAudioProcessor::producesMidi() const { return false; }
+double UlvaneAudioProcessor::getTailLengthSeconds() const
+{
+    return 0.0;
+}
+bool UlvaneAudioProcessor::acceptsMidi() const
+{
+    return false;
+}
+bool UlvaneAudioProcessor::producesMidi() const
+{
+    return false;
+}
 
-bool UlvaneAudioProcessor::hasEditor() const { return true; }
+bool UlvaneAudioProcessor::hasEditor() const
+{
+    return true;
+}
 
-int UlvaneAudioProcessor::getNumPrograms() { return 1; }
-int UlvaneAudioProcessor::getCurrentProgram() { return 0; }
+int UlvaneAudioProcessor::getNumPrograms()
+{
+    return 1;
+}
+int UlvaneAudioProcessor::getCurrentProgram()
+{
+    return 0;
+}
 void UlvaneAudioProcessor::setCurrentProgram (int) {}
-const juce::String UlvaneAudioProcessor::getProgramName (int) { return {}; }
+const juce::String UlvaneAudioProcessor::getProgramName (int)
+{
+    return {};
+}
 void UlvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 
 bool UlvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -17,92 +17,92 @@ const juce::String HelpOverlay::welcomeMessage { "Welcome to Vexmoor Industries 
 
 namespace
 {
-    const juce::Colour valueColour { 0xfff86b58 };
-    const juce::Colour helpColour { 0xfffcc120 };
-    const juce::Colour introColour { 0xff0c826e };
+const juce::Colour valueColour { 0xfff86b58 };
+const juce::Colour helpColour { 0xfffcc120 };
+const juce::Colour introColour { 0xff0c826e };
 
-    // The help column over the screen: every line ends at x 239.
-    constexpr float columnX = 35.0f;
-    constexpr float columnFirstBaseline = 68.0f;
-    constexpr float columnWidth = 204.0f;
+// The help column over the screen: every line ends at x 239.
+constexpr float columnX = 35.0f;
+constexpr float columnFirstBaseline = 68.0f;
+constexpr float columnWidth = 204.0f;
 
-    struct MaxSizeLabel
-    {
-        const char* text;
-        windowLayout::Rect box;
-    };
+struct MaxSizeLabel
+{
+    const char* text;
+    windowLayout::Rect box;
+};
 
-    // Beside the lit Max Size button, by choice.
-    const std::array<MaxSizeLabel, 3> maxSizeLabels { {
-        { "500ms", windowLayout::helpValue::maxSizeSmall },
-        { "1 sec", windowLayout::helpValue::maxSizeMedium },
-        { "2 sec", windowLayout::helpValue::maxSizeLarge },
-    } };
+// Beside the lit Max Size button, by choice.
+const std::array<MaxSizeLabel, 3> maxSizeLabels { {
+    { "500ms", windowLayout::helpValue::maxSizeSmall },
+    { "1 sec", windowLayout::helpValue::maxSizeMedium },
+    { "2 sec", windowLayout::helpValue::maxSizeLarge },
+} };
 
-    struct GlitchPhrase
-    {
-        const char* text;
-        double threshold;
-    };
+struct GlitchPhrase
+{
+    const char* text;
+    double threshold;
+};
 
-    const std::array<GlitchPhrase, 8> glitchPhrases { {
-        { "\nPlease apply safety gel before continuing\n", 0.99 },
-        { " Futile ", 0.99 },
-        { " Powered By Peyote ", 0.99 },
-        { " Consume ", 0.99 },
-        { " Breed ", 0.99 },
-        { " Please Enjoy ", 0.96 },
-        { " Please Use Emergency Exit ", 0.99 },
-        { " Reactor Unstable ", 0.99 },
-    } };
+const std::array<GlitchPhrase, 8> glitchPhrases { {
+    { "\nPlease apply safety gel before continuing\n", 0.99 },
+    { " Futile ", 0.99 },
+    { " Powered By Peyote ", 0.99 },
+    { " Consume ", 0.99 },
+    { " Breed ", 0.99 },
+    { " Please Enjoy ", 0.96 },
+    { " Please Use Emergency Exit ", 0.99 },
+    { " Reactor Unstable ", 0.99 },
+} };
 
-    constexpr double maxCharactersPerStep = 6.0;
-    constexpr double printableSpan = 94.0;
-    constexpr int firstPrintable = 32;
-    constexpr double hexDumpThreshold = 0.99;
-    constexpr double reversalThreshold = 0.97;
+constexpr double maxCharactersPerStep = 6.0;
+constexpr double printableSpan = 94.0;
+constexpr int firstPrintable = 32;
+constexpr double hexDumpThreshold = 0.99;
+constexpr double reversalThreshold = 0.97;
 
-    juce::String fixedText (double value, int decimals)
-    {
-        std::ostringstream out;
-        out.imbue (std::locale::classic());
-        out << std::fixed << std::setprecision (decimals) << value;
-        return out.str();
-    }
-
-    // Halves away from zero (juce::roundToInt would round them to even).
-    int roundHalfAway (double value)
-    {
-        return (int) std::lround (value);
-    }
-
-    juce::String hexDumpOfAllButLast (const juce::String& text)
-    {
-        const auto bytes = text.dropLastCharacters (1).toStdString();
-        return juce::String::toHexString (bytes.data(), (int) bytes.size(), 1);
-    }
-
-    juce::String reversed (const juce::String& text)
-    {
-        std::vector<juce::juce_wchar> characters;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty();)
-            characters.push_back (p.getAndAdvance());
-
-        std::reverse (characters.begin(), characters.end());
-        return { juce::CharPointer_UTF32 (characters.data()), characters.size() };
-    }
-
-    juce::String helpText (const char* title, std::initializer_list<const char*> paragraphs)
-    {
-        juce::StringArray parts { title };
-
-        for (const auto* paragraph : paragraphs)
-            parts.add (paragraph);
-
-        return parts.joinIntoString ("\n\n");
-    }
+juce::String fixedText (double value, int decimals)
+{
+    std::ostringstream out;
+    out.imbue (std::locale::classic());
+    out << std::fixed << std::setprecision (decimals) << value;
+    return out.str();
 }
+
+// Halves away from zero (juce::roundToInt would round them to even).
+int roundHalfAway (double value)
+{
+    return (int) std::lround (value);
+}
+
+juce::String hexDumpOfAllButLast (const juce::String& text)
+{
+    const auto bytes = text.dropLastCharacters (1).toStdString();
+    return juce::String::toHexString (bytes.data(), (int) bytes.size(), 1);
+}
+
+juce::String reversed (const juce::String& text)
+{
+    std::vector<juce::juce_wchar> characters;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        characters.push_back (p.getAndAdvance());
+
+    std::reverse (characters.begin(), characters.end());
+    return { juce::CharPointer_UTF32 (characters.data()), characters.size() };
+}
+
+juce::String helpText (const char* title, std::initializer_list<const char*> paragraphs)
+{
+    juce::StringArray parts { title };
+
+    for (const auto* paragraph : paragraphs)
+        parts.add (paragraph);
+
+    return parts.joinIntoString ("\n\n");
+}
+} // namespace
 
 const std::array<HelpOverlay::HelpTopic, 12>& HelpOverlay::helpTopics()
 {
@@ -131,8 +131,7 @@ const std::array<HelpOverlay::HelpTopic, 12>& HelpOverlay::helpTopics()
                       "At a size of 1/4 notes, every other 1/4 note is reversed. The ones in between "
                       "are left as they were, which is not the same as being spared." }) },
         { toRectangle (windowLayout::helpTopic::triggerRandom),
-          helpText ("TRIGGER TYPE: REVERSE RANDOM",
-                    { "Zaroth mel vinquo esh tabra nolde kivveth an soor" }) },
+          helpText ("TRIGGER TYPE: REVERSE RANDOM", { "Zaroth mel vinquo esh tabra nolde kivveth an soor" }) },
         { toRectangle (windowLayout::helpTopic::triggerLevelKnob),
           helpText ("TRIGGER LEVEL KNOB",
                     { "This knob works only in the mode Trigger on Level, where it sets the amplitude "
@@ -140,16 +139,14 @@ const std::array<HelpOverlay::HelpTopic, 12>& HelpOverlay::helpTopics()
                       "In the other modes it sits in the dark and waits. It has become very good at "
                       "waiting." }) },
         { toRectangle (windowLayout::helpTopic::mixKnob),
-          helpText ("MIX KNOB",
-                    { "The blend of processed (wet) and unprocessed (dry) signal. "
-                      "Mix at 100 % is fully wet Mix at 0 % is fully dry.",
-                      "Tip: insert forty copies at 0 % mix on every track. Nothing will sound any "
-                      "different, but the CPU will know what you did." }) },
+          helpText ("MIX KNOB", { "The blend of processed (wet) and unprocessed (dry) signal. "
+                                  "Mix at 100 % is fully wet Mix at 0 % is fully dry.",
+                                  "Tip: insert forty copies at 0 % mix on every track. Nothing will sound any "
+                                  "different, but the CPU will know what you did." }) },
         { toRectangle (windowLayout::helpTopic::sizeKnob),
-          helpText ("SIZE KNOB",
-                    { "Size is the length of a reversed segment.",
-                      "At 69 ms, every 69 ms of your audio is played backwards, then the next 69 ms, "
-                      "and so on, until the song or the listener gives up." }) },
+          helpText ("SIZE KNOB", { "Size is the length of a reversed segment.",
+                                   "At 69 ms, every 69 ms of your audio is played backwards, then the next 69 ms, "
+                                   "and so on, until the song or the listener gives up." }) },
         { toRectangle (windowLayout::helpTopic::timeAlign),
           helpText ("TIME ALIGN MODE",
                     { "This mode uses latency. When it is on, the dry and the wet signal are time "
@@ -157,24 +154,24 @@ const std::array<HelpOverlay::HelpTopic, 12>& HelpOverlay::helpTopics()
                       "size value.",
                       "Either way something arrives late. Usually it is you." }) },
         { toRectangle (windowLayout::helpTopic::maxSize),
-          helpText ("MAXIMUM SIZE",
-                    { "Sets the largest value of the size knob. It is disabled in note value mode, "
-                      "where the tempo decides for you.",
-                      "With Time Align on it also sets the latency, which equals the maximum size. "
-                      "Choose small and suffer briefly." }) },
+          helpText ("MAXIMUM SIZE", { "Sets the largest value of the size knob. It is disabled in note value mode, "
+                                      "where the tempo decides for you.",
+                                      "With Time Align on it also sets the latency, which equals the maximum size. "
+                                      "Choose small and suffer briefly." }) },
         { toRectangle (windowLayout::helpTopic::stuck),
-          helpText ("STUCK MODE",
-                    { "While the button is held, Stuck stops taking in new audio and keeps repeating "
-                      "what it already has.",
-                      "Shift click to latch the button. Letting go is harder." }) },
+          helpText ("STUCK MODE", { "While the button is held, Stuck stops taking in new audio and keeps repeating "
+                                    "what it already has.",
+                                    "Shift click to latch the button. Letting go is harder." }) },
     } };
 
     return topics;
 }
 
 HelpOverlay::HelpOverlay()
-    : normalBackground (juce::ImageCache::getFromMemory (BinaryData::help_overlay_png, BinaryData::help_overlay_pngSize)),
-      beatBackground (juce::ImageCache::getFromMemory (BinaryData::help_overlay_beats_png, BinaryData::help_overlay_beats_pngSize)),
+    : normalBackground (
+        juce::ImageCache::getFromMemory (BinaryData::help_overlay_png, BinaryData::help_overlay_pngSize)),
+      beatBackground (
+          juce::ImageCache::getFromMemory (BinaryData::help_overlay_beats_png, BinaryData::help_overlay_beats_pngSize)),
       introText (welcomeMessage),
       labelFont (makeArialFont (15.0f, juce::Font::bold)),
       introRandom (std::random_device {}())
@@ -205,9 +202,10 @@ juce::String HelpOverlay::sizeText (int mode, int maxSize, float size, float siz
 {
     if (mode == indexOf (TimeMode::beat))
         return sizeBeats >= 0.0f && sizeBeats < (float) sizeBeatsChoices.size() ? sizeBeatsChoices[(int) sizeBeats]
-                                                                                  : juce::String();
+                                                                                : juce::String();
 
-    if ((mode != indexOf (TimeMode::millisecond) && mode != indexOf (TimeMode::level)) || maxSize < 0 || maxSize >= (int) maxSizeRanges.size())
+    if ((mode != indexOf (TimeMode::millisecond) && mode != indexOf (TimeMode::level)) || maxSize < 0
+        || maxSize >= (int) maxSizeRanges.size())
         return {};
 
     const auto& range = maxSizeRanges[(size_t) maxSize];
@@ -220,7 +218,8 @@ juce::String HelpOverlay::advanceIntroText (juce::String text, const UniformDraw
     const auto count = (int) (draw() * maxCharactersPerStep);
 
     for (int i = 0; i < count; ++i)
-        text += juce::String::charToString ((juce::juce_wchar) (roundHalfAway (draw() * printableSpan) + firstPrintable));
+        text +=
+            juce::String::charToString ((juce::juce_wchar) (roundHalfAway (draw() * printableSpan) + firstPrintable));
 
     if (draw() > hexDumpThreshold)
         text = hexDumpOfAllButLast (text);
@@ -275,10 +274,11 @@ void HelpOverlay::drawValues (juce::Graphics& g) const
         g.drawText (label.text, toRectangle (label.box), juce::Justification::left, true);
     }
 
-    g.drawText (triggerLevelText (triggerLevelValue), toRectangle (windowLayout::helpValue::triggerLevel), juce::Justification::right);
-    g.drawText (mixText (mixValue), toRectangle (windowLayout::helpValue::mix), juce::Justification::right);
-    g.drawText (sizeText (modeIndex, maxSizeIndex, sizeValue, sizeBeatsValue), toRectangle (windowLayout::helpValue::size),
+    g.drawText (triggerLevelText (triggerLevelValue), toRectangle (windowLayout::helpValue::triggerLevel),
                 juce::Justification::right);
+    g.drawText (mixText (mixValue), toRectangle (windowLayout::helpValue::mix), juce::Justification::right);
+    g.drawText (sizeText (modeIndex, maxSizeIndex, sizeValue, sizeBeatsValue),
+                toRectangle (windowLayout::helpValue::size), juce::Justification::right);
 }
 
 void HelpOverlay::drawHelpColumn (juce::Graphics& g)
@@ -294,8 +294,8 @@ void HelpOverlay::drawHelpColumn (juce::Graphics& g)
     }
 
     juce::GlyphArrangement column;
-    column.addJustifiedText (labelFont, topic != nullptr ? topic->text : introText,
-                             columnX, columnFirstBaseline, columnWidth, juce::Justification::right, 0.0f);
+    column.addJustifiedText (labelFont, topic != nullptr ? topic->text : introText, columnX, columnFirstBaseline,
+                             columnWidth, juce::Justification::right, 0.0f);
     column.draw (g);
 }
 

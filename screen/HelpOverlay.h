@@ -13,8 +13,7 @@
 // in a column over the screen, explains whichever control the mouse is over. Over no control
 // the column shows a welcome message that slowly eats itself. Clicks pass through to the
 // controls underneath; the editor shows and hides the sheet and writes the values it prints.
-class HelpOverlay : public juce::Component,
-                    public juce::Timer
+class HelpOverlay : public juce::Component, public juce::Timer
 {
 public:
     // Past this length the intro text starts over from the welcome message.
@@ -22,8 +21,8 @@ public:
 
     struct HelpTopic
     {
-        juce::Rectangle<int> area;  // in sheet coordinates
-        juce::String text;          // title, blank line, paragraphs
+        juce::Rectangle<int> area; // in sheet coordinates
+        juce::String text; // title, blank line, paragraphs
     };
 
     static const juce::String welcomeMessage;

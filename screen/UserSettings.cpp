@@ -18,15 +18,15 @@ juce::PropertiesFile::Options makeSettingsOptions()
 
 namespace
 {
-    // The properties object lives only for the access: destroying it writes any change.
-    template <typename Access>
-    auto withUserSettings (Access&& access)
-    {
-        juce::ApplicationProperties properties;
-        properties.setStorageParameters (makeSettingsOptions());
-        return access (*properties.getUserSettings());
-    }
+// The properties object lives only for the access: destroying it writes any change.
+template <typename Access>
+auto withUserSettings (Access&& access)
+{
+    juce::ApplicationProperties properties;
+    properties.setStorageParameters (makeSettingsOptions());
+    return access (*properties.getUserSettings());
 }
+} // namespace
 
 bool UserSettings::readHighSpeedFlag()
 {

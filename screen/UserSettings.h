@@ -13,14 +13,14 @@ juce::PropertiesFile::Options makeSettingsOptions();
 
 namespace UserSettings
 {
-    inline constexpr const char* highSpeedKey = "highspeed_UI";
+inline constexpr const char* highSpeedKey = "highspeed_UI";
 
-    // As the screen reads it when it is built: the stored text as an integer, non-zero = on.
-    bool readHighSpeedFlag();
+// As the screen reads it when it is built: the stored text as an integer, non-zero = on.
+bool readHighSpeedFlag();
 
-    // As the editor reads it afterwards: the stored text, "1" when missing.
-    juce::String readHighSpeedText();
+// As the editor reads it afterwards: the stored text, "1" when missing.
+juce::String readHighSpeedText();
 
-    // Stores "1" or "0".
-    void writeHighSpeed (bool on);
-}
+// Stores "1" or "0".
+void writeHighSpeed (bool on);
+} // namespace UserSettings

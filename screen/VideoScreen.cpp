@@ -10,33 +10,36 @@
 
 namespace
 {
-    // By mode (Millisecond, Beat, Level), then trigger type (All, Alternating, Random).
-    const std::array<std::array<VideoScreen::EmbeddedPicture, 3>, 3> clipTable { {
-        { { { BinaryData::grnall50frms216x517min_png, BinaryData::grnall50frms216x517min_pngSize },
-            { BinaryData::grnalt50frms216x517min_png, BinaryData::grnalt50frms216x517min_pngSize },
-            { BinaryData::grnchs50frms216x517min_png, BinaryData::grnchs50frms216x517min_pngSize } } },
-        { { { BinaryData::bteall50frms216x517min_png, BinaryData::bteall50frms216x517min_pngSize },
-            { BinaryData::btealt50frms216x517min_png, BinaryData::btealt50frms216x517min_pngSize },
-            { BinaryData::btechs50frms216x517min_png, BinaryData::btechs50frms216x517min_pngSize } } },
-        { { { BinaryData::ampall50frms216x517min_png, BinaryData::ampall50frms216x517min_pngSize },
-            { BinaryData::ampalt50frms216x517min_png, BinaryData::ampalt50frms216x517min_pngSize },
-            { BinaryData::ampchs50frms216x517min_png, BinaryData::ampchs50frms216x517min_pngSize } } },
-    } };
+// By mode (Millisecond, Beat, Level), then trigger type (All, Alternating, Random).
+const std::array<std::array<VideoScreen::EmbeddedPicture, 3>, 3> clipTable { {
+    { { { BinaryData::grnall50frms216x517min_png, BinaryData::grnall50frms216x517min_pngSize },
+        { BinaryData::grnalt50frms216x517min_png, BinaryData::grnalt50frms216x517min_pngSize },
+        { BinaryData::grnchs50frms216x517min_png, BinaryData::grnchs50frms216x517min_pngSize } } },
+    { { { BinaryData::bteall50frms216x517min_png, BinaryData::bteall50frms216x517min_pngSize },
+        { BinaryData::btealt50frms216x517min_png, BinaryData::btealt50frms216x517min_pngSize },
+        { BinaryData::btechs50frms216x517min_png, BinaryData::btechs50frms216x517min_pngSize } } },
+    { { { BinaryData::ampall50frms216x517min_png, BinaryData::ampall50frms216x517min_pngSize },
+        { BinaryData::ampalt50frms216x517min_png, BinaryData::ampalt50frms216x517min_pngSize },
+        { BinaryData::ampchs50frms216x517min_png, BinaryData::ampchs50frms216x517min_pngSize } } },
+} };
 
-    bool isTableIndex (int index) { return index >= 0 && index < 3; }
-
-    // About one glitch in 400 ticks normally, one in two while the size knob moves. The normal
-    // threshold is a single-precision constant compared as a double.
-    constexpr double normalGlitchThreshold = (double) 0.9975f;
-    constexpr double fastGlitchThreshold = 0.5;
-    constexpr int normalGlitchTicks = 5;
-    constexpr int fastGlitchTicks = 1;
-    constexpr int lastGlitchFrame = 48;
-
-    const juce::Colour menuBackground { 0xff454545 };
-    const juce::Colour menuHighlight { 0xff202020 };
-    const juce::Colour menuText { 0xfff8f8ff };
+bool isTableIndex (int index)
+{
+    return index >= 0 && index < 3;
 }
+
+// About one glitch in 400 ticks normally, one in two while the size knob moves. The normal
+// threshold is a single-precision constant compared as a double.
+constexpr double normalGlitchThreshold = (double) 0.9975f;
+constexpr double fastGlitchThreshold = 0.5;
+constexpr int normalGlitchTicks = 5;
+constexpr int fastGlitchTicks = 1;
+constexpr int lastGlitchFrame = 48;
+
+const juce::Colour menuBackground { 0xff454545 };
+const juce::Colour menuHighlight { 0xff202020 };
+const juce::Colour menuText { 0xfff8f8ff };
+} // namespace
 
 VideoScreen::VideoScreen (juce::LookAndFeel& lookAndFeel)
     : menuLookAndFeel (&lookAndFeel),
@@ -46,7 +49,8 @@ VideoScreen::VideoScreen (juce::LookAndFeel& lookAndFeel)
     swapStrip = juce::ImageCache::getFromMemory (BinaryData::swap_png, BinaryData::swap_pngSize);
     clipStrip = swapStrip;
     mixOverlay = juce::ImageCache::getFromMemory (BinaryData::mix_overlay_png, BinaryData::mix_overlay_pngSize);
-    latencyOverlay = juce::ImageCache::getFromMemory (BinaryData::latency_overlay_png, BinaryData::latency_overlay_pngSize);
+    latencyOverlay =
+        juce::ImageCache::getFromMemory (BinaryData::latency_overlay_png, BinaryData::latency_overlay_pngSize);
     setSize (frameWidth, frameHeight);
     startTimer (windowLayout::tickMilliseconds);
 }
@@ -149,8 +153,8 @@ void VideoScreen::paint (juce::Graphics& g)
     if (! glitching)
         updateClipStrip();
 
-    g.drawImage (glitching ? swapStrip : clipStrip, 0, 0, frameWidth, frameHeight,
-                 0, frameIndex * frameHeight, frameWidth, frameHeight);
+    g.drawImage (glitching ? swapStrip : clipStrip, 0, 0, frameWidth, frameHeight, 0, frameIndex * frameHeight,
+                 frameWidth, frameHeight);
 }
 
 void VideoScreen::paintOverChildren (juce::Graphics& g)
@@ -191,8 +195,7 @@ void VideoScreen::mouseDown (const juce::MouseEvent& e)
 
     // Shown asynchronously: a plug-in must not run a modal loop inside the host's event loop.
     makeMenu().showMenuAsync (juce::PopupMenu::Options(),
-                              [screen = juce::Component::SafePointer<VideoScreen> (this)] (int result)
-                              {
+                              [screen = juce::Component::SafePointer<VideoScreen> (this)] (int result) {
                                   if (screen != nullptr)
                                       screen->menuItemChosen (result);
                               });

@@ -14,8 +14,7 @@
 // Time Align is on. The editor copies in the values it shows; the screen never reads the
 // processor. Right-click offers "Murder CPU", which stops and restarts the animation and keeps
 // that choice in the user settings.
-class VideoScreen : public juce::Component,
-                    public juce::Timer
+class VideoScreen : public juce::Component, public juce::Timer
 {
 public:
     static constexpr int frameWidth = windowLayout::screen.w;

@@ -132,8 +132,7 @@ void tickAndRepaint (benchmark::State& state, bool helpShown, bool wholeWindow)
     for (auto _ : state)
     {
         window.tick (tickIndex++);
-        repaintedShare += (double) window.askedForPixels()
-                          / (windowLayout::windowWidth * windowLayout::windowHeight);
+        repaintedShare += (double) window.askedForPixels() / (windowLayout::windowWidth * windowLayout::windowHeight);
         if (wholeWindow)
             window.repaintWhole();
         else
@@ -144,16 +143,28 @@ void tickAndRepaint (benchmark::State& state, bool helpShown, bool wholeWindow)
     state.counters["repainted_share"] = benchmark::Counter (repaintedShare / (double) tickIndex);
 }
 
-void BM_TickAndRepaint (benchmark::State& state) { tickAndRepaint (state, false, false); }
-void BM_TickAndRepaintWithHelp (benchmark::State& state) { tickAndRepaint (state, true, false); }
-void BM_TickAndRepaintWholeWindow (benchmark::State& state) { tickAndRepaint (state, false, true); }
-void BM_TickAndRepaintWholeWindowWithHelp (benchmark::State& state) { tickAndRepaint (state, true, true); }
+void BM_TickAndRepaint (benchmark::State& state)
+{
+    tickAndRepaint (state, false, false);
+}
+void BM_TickAndRepaintWithHelp (benchmark::State& state)
+{
+    tickAndRepaint (state, true, false);
+}
+void BM_TickAndRepaintWholeWindow (benchmark::State& state)
+{
+    tickAndRepaint (state, false, true);
+}
+void BM_TickAndRepaintWholeWindowWithHelp (benchmark::State& state)
+{
+    tickAndRepaint (state, true, true);
+}
 
 enum class Pictures
 {
     decodedOnOpening, // the window opens before the preloader is done, or without one
-    preloaded,        // the host loaded the plug-in and restored its state a moment before
-    cached            // a window was open a moment ago
+    preloaded, // the host loaded the plug-in and restored its state a moment before
+    cached // a window was open a moment ago
 };
 
 void waitUntilCached (const VideoScreen::EmbeddedPicture& picture)
@@ -177,12 +188,12 @@ void openWindow (benchmark::State& state, Pictures pictures)
         preloader.emplace();
         (*preloader)->prefetchClip (processor.modeParam->getIndex(), processor.triggerTypeParam->getIndex());
         (*preloader)->waitUntilDecoded (60000);
-        waitUntilCached (VideoScreen::clipPicture (processor.modeParam->getIndex(), processor.triggerTypeParam->getIndex()));
+        waitUntilCached (
+            VideoScreen::clipPicture (processor.modeParam->getIndex(), processor.triggerTypeParam->getIndex()));
         state.counters["held_MB"] = (double) (*preloader)->heldPixelBytes() / 1.0e6;
     }
 
-    const auto openAndPaint = [&]
-    {
+    const auto openAndPaint = [&] {
         editor.emplace (processor);
         paintWhole (*editor, canvas);
         benchmark::DoNotOptimize (canvas.getPixelAt (300, 300));
@@ -207,9 +218,18 @@ void openWindow (benchmark::State& state, Pictures pictures)
     }
 }
 
-void BM_OpenWindowFirstTime (benchmark::State& state) { openWindow (state, Pictures::preloaded); }
-void BM_OpenWindowFirstTimeWithoutPreload (benchmark::State& state) { openWindow (state, Pictures::decodedOnOpening); }
-void BM_OpenWindowAgain (benchmark::State& state) { openWindow (state, Pictures::cached); }
+void BM_OpenWindowFirstTime (benchmark::State& state)
+{
+    openWindow (state, Pictures::preloaded);
+}
+void BM_OpenWindowFirstTimeWithoutPreload (benchmark::State& state)
+{
+    openWindow (state, Pictures::decodedOnOpening);
+}
+void BM_OpenWindowAgain (benchmark::State& state)
+{
+    openWindow (state, Pictures::cached);
+}
 
 // Where a first opening's time goes: decoding the largest of the embedded pictures.
 struct EmbeddedPicture
@@ -219,12 +239,19 @@ struct EmbeddedPicture
     int size;
 };
 
-#define PALIMORA_PICTURE(resource) EmbeddedPicture { #resource, BinaryData::resource, BinaryData::resource##Size }
+#define PALIMORA_PICTURE(resource)                                  \
+    EmbeddedPicture                                                 \
+    {                                                               \
+#resource, BinaryData::resource, BinaryData::resource##Size \
+    }
 
 const EmbeddedPicture largestPictures[] {
-    PALIMORA_PICTURE (knob_mode1_png),   PALIMORA_PICTURE (smallknob_on_png),
-    PALIMORA_PICTURE (mixknob_png),      PALIMORA_PICTURE (swap_png),
-    PALIMORA_PICTURE (background_png),   PALIMORA_PICTURE (mix_overlay_png),
+    PALIMORA_PICTURE (knob_mode1_png),
+    PALIMORA_PICTURE (smallknob_on_png),
+    PALIMORA_PICTURE (mixknob_png),
+    PALIMORA_PICTURE (swap_png),
+    PALIMORA_PICTURE (background_png),
+    PALIMORA_PICTURE (mix_overlay_png),
     PALIMORA_PICTURE (ampalt50frms216x517min_png),
 };
 
@@ -236,7 +263,6 @@ void BM_DecodePicture (benchmark::State& state)
     for (auto _ : state)
         benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (picture.data, (size_t) picture.size));
 }
-
 
 // First, and once: the first window of a process, as a musician opens it after loading a project.
 BENCHMARK (BM_OpenWindowFirstTime)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -33,7 +33,7 @@ void tickAndPaintScreen (benchmark::State& state, bool overlays, bool fastGlitch
 
     auto canvas = canvasFor (screen);
     juce::Graphics g (canvas);
-    screen.paintEntireComponent (g, false);  // the first paint decodes the clip
+    screen.paintEntireComponent (g, false); // the first paint decodes the clip
 
     for (auto _ : state)
     {
@@ -99,4 +99,7 @@ BENCHMARK (BM_HelpOverlayPaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_HelpOverlayPaintBeatMode)->Unit (benchmark::kMicrosecond);
 } // namespace
 
-int main (int argc, char** argv) { return runJuceBenchmarks (argc, argv); }
+int main (int argc, char** argv)
+{
+    return runJuceBenchmarks (argc, argv);
+}

@@ -18,8 +18,7 @@ TEST (Concurrency, SizeTextWhileMaxSizeChangesAndBlocksRun)
 
     std::atomic<bool> running { true };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
         for (int block = 0; block < 400; ++block)
@@ -30,8 +29,7 @@ TEST (Concurrency, SizeTextWhileMaxSizeChangesAndBlocksRun)
         running = false;
     });
 
-    std::thread host ([&]
-    {
+    std::thread host ([&] {
         for (int i = 0; running; ++i)
             processor.maxSizeParam->setValueNotifyingHost ((float) (i % 3) / 2.0f);
     });

@@ -33,11 +33,13 @@ inline std::optional<juce::Colour> uniformColour (const juce::Image& image)
 }
 
 // True when the two images hold the same pixels over the same-sized areas.
-inline bool samePixels (const juce::Image& a, juce::Rectangle<int> areaOfA, const juce::Image& b, juce::Point<int> originInB)
+inline bool samePixels (const juce::Image& a, juce::Rectangle<int> areaOfA, const juce::Image& b,
+                        juce::Point<int> originInB)
 {
     for (int y = 0; y < areaOfA.getHeight(); ++y)
         for (int x = 0; x < areaOfA.getWidth(); ++x)
-            if (a.getPixelAt (areaOfA.getX() + x, areaOfA.getY() + y) != b.getPixelAt (originInB.x + x, originInB.y + y))
+            if (a.getPixelAt (areaOfA.getX() + x, areaOfA.getY() + y)
+                != b.getPixelAt (originInB.x + x, originInB.y + y))
                 return false;
 
     return true;

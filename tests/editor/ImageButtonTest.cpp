@@ -48,13 +48,19 @@ const HitCase hitCases[] = {
     { "left of the area, over the opaque picture", plateBounds, plateArea, { 400, 90 }, false },
     { "above the area, over the opaque picture", plateBounds, plateArea, { 470, 40 }, false },
     { "area never set", plateBounds, std::nullopt, { 470, 90 }, false },
-    { "moved right, the area stays: still hit where they overlap", plateBounds.withX (470), plateArea, { 480, 90 }, true },
+    { "moved right, the area stays: still hit where they overlap",
+      plateBounds.withX (470),
+      plateArea,
+      { 480, 90 },
+      true },
     { "moved right, the area stays: no hit past it", plateBounds.withX (470), plateArea, { 545, 90 }, false },
     { "moved off the area entirely", plateBounds.withX (560), plateArea, { 560, 90 }, false },
 };
 
 template <typename Button>
-class ClickableArea : public testing::Test {};
+class ClickableArea : public testing::Test
+{
+};
 
 using BothButtons = testing::Types<ZorbImageButton, ZorbImageMomentaryButton>;
 TYPED_TEST_SUITE (ClickableArea, BothButtons);
@@ -74,7 +80,8 @@ TYPED_TEST (ClickableArea, HitsOnlyInsideTheRectangleOfTheParent)
             button.setClickableArea (c.area->getX(), c.area->getY(), c.area->getWidth(), c.area->getHeight());
 
         const auto local = c.pointInParent - c.bounds.getPosition();
-        ASSERT_TRUE (button.getLocalBounds().contains (local)) << c.what << ": the framework only asks inside the bounds";
+        ASSERT_TRUE (button.getLocalBounds().contains (local))
+            << c.what << ": the framework only asks inside the bounds";
         EXPECT_EQ (button.hitTest (local.x, local.y), c.hit) << c.what;
     }
 }
@@ -90,19 +97,36 @@ juce::MouseEvent mouseEventFor (juce::Component& target, juce::ModifierKeys mods
 {
     const juce::Point<float> position { 5.0f, 5.0f };
     const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY, &target, &target, now, position, now, 1, false };
+    return { juce::Desktop::getInstance().getMainMouseSource(),
+             position,
+             mods,
+             juce::MouseInputSource::defaultPressure,
+             juce::MouseInputSource::defaultOrientation,
+             juce::MouseInputSource::defaultRotation,
+             juce::MouseInputSource::defaultTiltX,
+             juce::MouseInputSource::defaultTiltY,
+             &target,
+             &target,
+             now,
+             position,
+             now,
+             1,
+             false };
 }
 
-enum class Action { press, release, shiftRelease, setOnQuietly };
+enum class Action
+{
+    press,
+    release,
+    shiftRelease,
+    setOnQuietly
+};
 
 struct MomentaryStep
 {
     Action action;
     bool stateAfter;
-    std::vector<bool> clicks;  // the button's state at each buttonClicked call
+    std::vector<bool> clicks; // the button's state at each buttonClicked call
 };
 
 TEST (MomentaryButton, PressReleaseAndShiftLatchNotifyExactlyAsSpecified)
@@ -111,12 +135,9 @@ TEST (MomentaryButton, PressReleaseAndShiftLatchNotifyExactlyAsSpecified)
     const juce::ModifierKeys shiftLeft { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier };
 
     const MomentaryStep steps[] = {
-        { Action::press, true, { true, true } },
-        { Action::release, false, { false } },
-        { Action::press, true, { true, true } },
-        { Action::shiftRelease, true, {} },
-        { Action::press, true, { true } },
-        { Action::release, false, { false } },
+        { Action::press, true, { true, true } }, { Action::release, false, { false } },
+        { Action::press, true, { true, true } }, { Action::shiftRelease, true, {} },
+        { Action::press, true, { true } },       { Action::release, false, { false } },
         { Action::setOnQuietly, true, {} },
     };
 
@@ -135,8 +156,8 @@ TEST (MomentaryButton, PressReleaseAndShiftLatchNotifyExactlyAsSpecified)
 
         switch (step.action)
         {
-            case Action::press:        button.mouseDown (mouseEventFor (button, left)); break;
-            case Action::release:      button.mouseUp (mouseEventFor (button, left)); break;
+            case Action::press: button.mouseDown (mouseEventFor (button, left)); break;
+            case Action::release: button.mouseUp (mouseEventFor (button, left)); break;
             case Action::shiftRelease: button.mouseUp (mouseEventFor (button, shiftLeft)); break;
             case Action::setOnQuietly: button.setToggleState (true, juce::dontSendNotification); break;
         }

@@ -38,7 +38,8 @@ juce::Image numberedStrip (int leftoverRows)
 
 struct RotaryKnob
 {
-    explicit RotaryKnob (juce::Slider& s) : slider (s)
+    explicit RotaryKnob (juce::Slider& s)
+        : slider (s)
     {
         slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
         slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 90, 0);
@@ -80,7 +81,9 @@ void PrintTo (const FrameCase& c, std::ostream* os)
     *os << c.knob;
 }
 
-class KnobFrame : public testing::TestWithParam<FrameCase> {};
+class KnobFrame : public testing::TestWithParam<FrameCase>
+{
+};
 
 TEST_P (KnobFrame, FrameFollowsTheValueLinearly)
 {
@@ -103,8 +106,11 @@ TEST_P (KnobFrame, FrameFollowsTheValueLinearly)
                c.expectedFrame);
 }
 
-INSTANTIATE_TEST_SUITE_P (Knobs, KnobFrame, testing::ValuesIn (frameCases),
-                          [] (const auto& info) { return juce::String (info.param.knob).retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString(); });
+INSTANTIATE_TEST_SUITE_P (Knobs, KnobFrame, testing::ValuesIn (frameCases), [] (const auto& info) {
+    return juce::String (info.param.knob)
+        .retainCharacters ("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789")
+        .toStdString();
+});
 
 TEST (KnobFrame, ANewRangeMovesTheFrameButKeepsTheStrip)
 {
@@ -131,9 +137,13 @@ TEST (KnobFrame, DegenerateRangesShowTheFirstFrame)
 
 TEST (FilmStrip, SharesTheImageAndCutsItIntoNinetyOneFrames)
 {
-    struct Case { int width, height, frameHeight; };
+    struct Case
+    {
+        int width, height, frameHeight;
+    };
 
-    for (const auto& c : { Case { 123, 11102, 122 }, Case { 50, 4550, 50 }, Case { 41, 3731, 41 }, Case { 10, 200, 2 } })
+    for (const auto& c :
+         { Case { 123, 11102, 122 }, Case { 50, 4550, 50 }, Case { 41, 3731, 41 }, Case { 10, 200, 2 } })
     {
         const juce::Image strip (juce::Image::ARGB, c.width, c.height, true);
         TextureSlider knob;
@@ -154,7 +164,8 @@ TEST (LookAndFeelVexmoor, DrawsNothingButFilmStripKnobs)
     givenANullStrip.setFilmStrip ({});
     juce::Slider plain;
 
-    for (auto* slider : { static_cast<juce::Slider*> (&neverGivenAStrip), static_cast<juce::Slider*> (&givenANullStrip), &plain })
+    for (auto* slider :
+         { static_cast<juce::Slider*> (&neverGivenAStrip), static_cast<juce::Slider*> (&givenANullStrip), &plain })
     {
         RotaryKnob rotary (*slider);
         slider->setSize (60, 60);

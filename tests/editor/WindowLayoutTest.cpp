@@ -34,8 +34,10 @@ std::vector<Placement> placementsOf (UlvaneAudioProcessorEditor& e)
 {
     namespace layout = windowLayout;
     const auto* ms = &e.millisecondModeButton;
-    const auto placement = [] (const char* name, juce::Component& control, layout::Control area, const juce::Button* mode)
-    { return Placement { name, control, area.bounds, area.hit, mode }; };
+    const auto placement = [] (const char* name, juce::Component& control, layout::Control area,
+                               const juce::Button* mode) {
+        return Placement { name, control, area.bounds, area.hit, mode };
+    };
 
     return {
         placement ("All", e.triggerAllButton, layout::triggerAll, ms),
@@ -67,7 +69,10 @@ juce::Rectangle<int> reachable (const Placement& p, const juce::Component& windo
 
 std::array<juce::Point<int>, 4> cornersInside (juce::Rectangle<int> r)
 {
-    return { { r.getTopLeft(), { r.getRight() - 1, r.getY() }, { r.getX(), r.getBottom() - 1 }, r.getBottomRight() - juce::Point<int> (1, 1) } };
+    return { { r.getTopLeft(),
+               { r.getRight() - 1, r.getY() },
+               { r.getX(), r.getBottom() - 1 },
+               r.getBottomRight() - juce::Point<int> (1, 1) } };
 }
 
 // The two neighbours of each inside corner across the area's edges.
@@ -105,7 +110,8 @@ protected:
         const juce::Component* owner = nullptr;
         for (const auto& p : placements)
             if (p.mode == mode && reachable (p, *editor).contains (point)
-                && (owner == nullptr || editor->getIndexOfChildComponent (&p.control) > editor->getIndexOfChildComponent (owner)))
+                && (owner == nullptr
+                    || editor->getIndexOfChildComponent (&p.control) > editor->getIndexOfChildComponent (owner)))
                 owner = &p.control;
         return owner;
     }
@@ -142,7 +148,8 @@ TEST_F (WindowLayout, ClicksReachEachControlUpToTheCornersOfItsHitArea)
             ASSERT_FALSE (area.isEmpty()) << p.name;
 
             for (const auto corner : cornersInside (area))
-                EXPECT_EQ (editor->getComponentAt (corner), expectedAt (corner, mode)) << p.name << " at " << corner.toString();
+                EXPECT_EQ (editor->getComponentAt (corner), expectedAt (corner, mode))
+                    << p.name << " at " << corner.toString();
 
             for (const auto outside : neighboursOutside (area))
                 EXPECT_NE (editor->getComponentAt (outside), &p.control) << p.name << " at " << outside.toString();

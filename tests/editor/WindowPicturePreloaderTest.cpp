@@ -17,9 +17,15 @@ juce::int64 cacheKeyOf (const char* resourceName)
     return (juce::int64) (juce::pointer_sized_int) BinaryData::getNamedResource (resourceName, size);
 }
 
-void deliverQueuedMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (200); }
+void deliverQueuedMessages()
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+}
 
-bool isCached (const char* resourceName) { return juce::ImageCache::getFromHashCode (cacheKeyOf (resourceName)).isValid(); }
+bool isCached (const char* resourceName)
+{
+    return juce::ImageCache::getFromHashCode (cacheKeyOf (resourceName)).isValid();
+}
 
 bool becomesCached (const char* resourceName)
 {
@@ -77,7 +83,8 @@ TEST (WindowPicturePreloader, PutsEveryPictureButTheClipsInTheCacheForAsLongAsIt
         EXPECT_EQ (pictures, BinaryData::namedResourceListSize - 9) << "nine clip strips";
 
         const auto knob = juce::ImageCache::getFromMemory (BinaryData::knob_mode1_png, BinaryData::knob_mode1_pngSize);
-        EXPECT_EQ (knob, juce::ImageCache::getFromHashCode (cacheKeyOf ("knob_mode1_png"))) << "the cached one, not a new decode";
+        EXPECT_EQ (knob, juce::ImageCache::getFromHashCode (cacheKeyOf ("knob_mode1_png")))
+            << "the cached one, not a new decode";
         EXPECT_EQ (knob.getHeight(), 11102);
     }
 

@@ -118,7 +118,8 @@ TEST (LevelFollower, MeanSquareBoundDecidesExactlyLikeTheLevel)
 
         for (int i = 0; i < 20000; ++i)
         {
-            const float ms = i < 10000 && bound < inf ? bound * around (rng) : around (rng) * around (rng); // finite, as held
+            const float ms =
+                i < 10000 && bound < inf ? bound * around (rng) : around (rng) * around (rng); // finite, as held
             ASSERT_EQ (ms >= bound, LevelFollower::levelOf (ms) > threshold) << threshold << ", " << ms;
         }
     }

@@ -185,6 +185,7 @@ INSTANTIATE_TEST_SUITE_P (SampleRates, EngineEquivalence,
                           ::testing::Values (EngineScenario { 2000, 1, 6000 }, EngineScenario { 2000, 2, 6000 },
                                              EngineScenario { 44100, 3, 3000 }, EngineScenario { 48000, 4, 3000 }),
                           [] (const auto& info) {
-                              return std::to_string ((int) info.param.sampleRate) + "Hz_seed" + std::to_string (info.param.seed);
+                              return std::to_string ((int) info.param.sampleRate) + "Hz_seed"
+                                     + std::to_string (info.param.seed);
                           });
 } // namespace

@@ -23,7 +23,11 @@ struct DelayLine
     int writeIndex = 0;
     OnePoleSmoother<float> delay;
 
-    explicit DelayLine (int n) : delaySamples (n), capacity (n), buffer ((size_t) n, 0.0f) {}
+    explicit DelayLine (int n)
+        : delaySamples (n),
+          capacity (n),
+          buffer ((size_t) n, 0.0f)
+    {}
 
     void setDelay (int d)
     {
@@ -37,8 +41,10 @@ struct DelayLine
     float wrappedPosition (float d) const
     {
         float pos = (float) writeIndex - d;
-        if (pos < 0) pos += (float) capacity;
-        if (pos >= (float) capacity) pos -= (float) capacity;
+        if (pos < 0)
+            pos += (float) capacity;
+        if (pos >= (float) capacity)
+            pos -= (float) capacity;
         return pos;
     }
 
@@ -52,7 +58,8 @@ struct DelayLine
         const int i1 = ((int) (pos + 1)) % capacity;
         const float y = (buffer[(size_t) i1] - buffer[(size_t) i0]) * frac + buffer[(size_t) i0];
         writeIndex += 1;
-        if (writeIndex == capacity) writeIndex = 0;
+        if (writeIndex == capacity)
+            writeIndex = 0;
         return y;
     }
 
@@ -133,18 +140,21 @@ struct Engine
 
     void retargetPlaybackRate (int newLength)
     {
-        if (newLength <= readPosition) return;
+        if (newLength <= readPosition)
+            return;
         playbackRate.setTarget (std::min (1.0, (playbackLength - readPosition) / (newLength - readPosition)));
     }
 
     bool setSegmentLength (int a)
     {
-        if (a == segmentLength || a < 1 || a >= capacity()) return false;
+        if (a == segmentLength || a < 1 || a >= capacity())
+            return false;
         const int old = segmentLength;
         segmentLength = a;
         if (a > old)
         {
-            if (isPlayingSegment) retargetPlaybackRate (a);
+            if (isPlayingSegment)
+                retargetPlaybackRate (a);
             inputDelay.setDelay (a);
         }
         if (a < old && a > fadeLength + samplesIntoSegment)
@@ -178,8 +188,10 @@ struct Engine
             else if (levelTriggerIndex < 0)
                 samplesSinceStart = 0;
         }
-        if (! possible) return false;
-        if (timeMode == 0 || timeMode == 1) return true;
+        if (! possible)
+            return false;
+        if (timeMode == 0 || timeMode == 1)
+            return true;
         return timeMode == 2 && i == levelTriggerIndex;
     }
 
@@ -197,11 +209,14 @@ struct Engine
         const int w = inputDelay.writeIndex;
         size_t out = 0;
         if (r < w)
-            for (int j = r; j < w; ++j) segmentBuffer[out++] = inputDelay.buffer[(size_t) j];
+            for (int j = r; j < w; ++j)
+                segmentBuffer[out++] = inputDelay.buffer[(size_t) j];
         else if (n > 0)
         {
-            for (int j = r; j < inputDelay.capacity; ++j) segmentBuffer[out++] = inputDelay.buffer[(size_t) j];
-            for (int j = 0; j < w; ++j) segmentBuffer[out++] = inputDelay.buffer[(size_t) j];
+            for (int j = r; j < inputDelay.capacity; ++j)
+                segmentBuffer[out++] = inputDelay.buffer[(size_t) j];
+            for (int j = 0; j < w; ++j)
+                segmentBuffer[out++] = inputDelay.buffer[(size_t) j];
         }
 
         const bool forward = triggerType == 1 && nextSegmentForward;
@@ -235,7 +250,8 @@ struct Engine
         }
 
         samplesIntoSegment = 0;
-        if (triggerType == 1) nextSegmentForward = ! nextSegmentForward;
+        if (triggerType == 1)
+            nextSegmentForward = ! nextSegmentForward;
 
         if (pendingLength > 0)
         {
@@ -260,20 +276,27 @@ struct Engine
             const float thru = timeAlign ? delayed : input[i];
 
             bool decide = true;
-            if (isPlayingSegment && samplesSinceStart < segmentLength) decide = false;
-            else if (isPlayingSegment) isPlayingSegment = false;
+            if (isPlayingSegment && samplesSinceStart < segmentLength)
+                decide = false;
+            else if (isPlayingSegment)
+                isPlayingSegment = false;
 
             if (decide && decideStart (i))
                 start();
 
             float u, v;
-            if (! isPlayingSegment) { u = 1; v = 0; }
+            if (! isPlayingSegment)
+            {
+                u = 1;
+                v = 0;
+            }
             else if (samplesIntoSegment < fadeLength)
             {
                 v = (float) fadePosition / (float) fadeLength;
                 fadePosition += 1;
                 u = 1 - v;
-                if (samplesIntoSegment == fadeLength - 1) fadePosition = 0;
+                if (samplesIntoSegment == fadeLength - 1)
+                    fadePosition = 0;
             }
             else if (samplesIntoSegment >= segmentLength - fadeLength)
             {
@@ -282,21 +305,29 @@ struct Engine
                 fadePosition += 1;
                 v = 1 - u;
             }
-            else { u = 0; v = 1; }
+            else
+            {
+                u = 0;
+                v = 1;
+            }
 
             float p = 0;
             const int k = (int) readPosition;
             if (k < playbackLength - 1)
             {
-                p = (float) (readPosition - std::floor (readPosition)) * (playbackBuffer[(size_t) k + 1] - playbackBuffer[(size_t) k])
+                p = (float) (readPosition - std::floor (readPosition))
+                        * (playbackBuffer[(size_t) k + 1] - playbackBuffer[(size_t) k])
                     + playbackBuffer[(size_t) k];
                 readPosition += playbackRate.getNextValue();
             }
 
             output[i] = p * v + thru * u;
-            if (samplesSinceStart < 0x7fffffff) samplesSinceStart += 1;
-            if (isPlayingSegment) samplesIntoSegment += 1;
-            else samplesIntoSegment = 0;
+            if (samplesSinceStart < 0x7fffffff)
+                samplesSinceStart += 1;
+            if (isPlayingSegment)
+                samplesIntoSegment += 1;
+            else
+                samplesIntoSegment = 0;
         }
         isFresh = false;
     }

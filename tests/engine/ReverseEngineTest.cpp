@@ -83,7 +83,8 @@ TEST (ReverseEngine, FadeInTakesPrecedenceInASegmentShorterThanTwoFades)
         EXPECT_EQ (output[(size_t) (length + j)], (float) j / 10.0f) << "fade-in step " << j;
 
     for (int j = 10; j < length - 1; ++j)
-        EXPECT_EQ (output[(size_t) (length + j)], 1.0f - (float) (j - 10) / 10.0f) << "fade-out from full level, step " << j;
+        EXPECT_EQ (output[(size_t) (length + j)], 1.0f - (float) (j - 10) / 10.0f)
+            << "fade-out from full level, step " << j;
 
     EXPECT_TRUE (engine.hasCompletedSegment);
 }
@@ -210,7 +211,8 @@ SlotStats randomSlots (uint32_t seed, int slots)
 {
     auto engine = makeEngine (1000, 20, TriggerType::random);
     engine.seedRandom (seed);
-    engine.process (1, std::vector<float> (1).data(), std::vector<float> (1).data()); // the count restarted by the reset
+    engine.process (1, std::vector<float> (1).data(),
+                    std::vector<float> (1).data()); // the count restarted by the reset
     SlotStats stats;
 
     while ((int) stats.started.size() < slots)

@@ -169,7 +169,8 @@ TEST (Scheduling, ShorteningWithoutRoomForAFadeOutAgreesAgainAtTheNextStart)
         if (c.firstAgreeingStart == 1)
         {
             EXPECT_EQ (engine.segmentLength, c.newLength) << c.name;
-            EXPECT_EQ (engine.inputDelay.delaySamples, 2000) << c.name << ": no room, so the capture length stays for now";
+            EXPECT_EQ (engine.inputDelay.delaySamples, 2000)
+                << c.name << ": no room, so the capture length stays for now";
         }
 
         int startsWithNewLength = 0;

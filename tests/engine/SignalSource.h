@@ -11,7 +11,9 @@ namespace enginetest
 class SignalSource
 {
 public:
-    explicit SignalSource (uint32_t seed) : rng (seed) {}
+    explicit SignalSource (uint32_t seed)
+        : rng (seed)
+    {}
 
     float next()
     {

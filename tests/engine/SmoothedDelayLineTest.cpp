@@ -226,12 +226,14 @@ TEST (SmoothedDelayLine, ClearSilencesExactlyWhatTheNextReadsReturn)
             silenced[(size_t) ((line.writeIndex - k + capacity) % capacity)] = true;
 
         for (int i = 0; i < capacity; ++i)
-            EXPECT_EQ (line.buffer[(size_t) i], silenced[(size_t) i] ? 0.0f : before[(size_t) i]) << "slot " << i << ", delay " << c.delay;
+            EXPECT_EQ (line.buffer[(size_t) i], silenced[(size_t) i] ? 0.0f : before[(size_t) i])
+                << "slot " << i << ", delay " << c.delay;
 
         const auto fresh = countingSignal (c.delay + 1);
 
         for (int i = 0; i <= c.delay; ++i)
-            EXPECT_EQ (line.processSample (fresh[(size_t) i]), i < c.delay ? 0.0f : fresh[0]) << "read " << i << ", delay " << c.delay;
+            EXPECT_EQ (line.processSample (fresh[(size_t) i]), i < c.delay ? 0.0f : fresh[0])
+                << "read " << i << ", delay " << c.delay;
     }
 }
 

@@ -11,7 +11,8 @@ using namespace processortest;
 namespace
 {
 // Choice indices, as the parameters take them.
-constexpr int millisecond = indexOf (TimeMode::millisecond), beat = indexOf (TimeMode::beat), level = indexOf (TimeMode::level);
+constexpr int millisecond = indexOf (TimeMode::millisecond), beat = indexOf (TimeMode::beat),
+              level = indexOf (TimeMode::level);
 constexpr int small = indexOf (MaxSize::small), medium = indexOf (MaxSize::medium), large = indexOf (MaxSize::large);
 
 bool sameBits (const std::vector<float>& a, const std::vector<float>& b)
@@ -79,12 +80,12 @@ TEST (BlockFlow, ReportedLatencyIsTheLongestPossibleSegment)
         int latency;
     };
 
-    for (const Case c : { Case { "Time Align off", millisecond, large, false, true, 0 },
-                          Case { "Small", millisecond, small, true, true, 22050 },
-                          Case { "Medium", millisecond, medium, true, true, 44100 },
-                          Case { "Large", level, large, true, true, 88200 },
-                          Case { "Beat at 120 BPM", beat, medium, true, true, 88200 },
-                          Case { "Beat without play head", beat, medium, true, false, 1764 } })
+    for (const Case c :
+         { Case { "Time Align off", millisecond, large, false, true, 0 },
+           Case { "Small", millisecond, small, true, true, 22050 },
+           Case { "Medium", millisecond, medium, true, true, 44100 }, Case { "Large", level, large, true, true, 88200 },
+           Case { "Beat at 120 BPM", beat, medium, true, true, 88200 },
+           Case { "Beat without play head", beat, medium, true, false, 1764 } })
     {
         Harness h;
         *h.processor.modeParam = c.mode;
@@ -192,7 +193,8 @@ TEST (BlockFlow, MixZeroWithoutTimeAlignIsTheInputBitForBit)
             const auto output = h.run (input, 512);
 
             for (int ch = 0; ch < 2; ++ch)
-                EXPECT_TRUE (sameBits (output[(size_t) ch], input[(size_t) ch])) << "mode " << mode << ", trigger " << trigger;
+                EXPECT_TRUE (sameBits (output[(size_t) ch], input[(size_t) ch]))
+                    << "mode " << mode << ", trigger " << trigger;
         }
     }
 }
@@ -205,7 +207,8 @@ TEST (BlockFlow, TimeAlignDelaysTheDrySignalByExactlyTheReportedLatency)
         int latency;
     };
 
-    for (const Case c : { Case { millisecond, medium, 44100 }, Case { millisecond, small, 22050 }, Case { beat, medium, 88200 } })
+    for (const Case c :
+         { Case { millisecond, medium, 44100 }, Case { millisecond, small, 22050 }, Case { beat, medium, 88200 } })
     {
         Harness h;
         *h.processor.mixParam = 0.0f;
@@ -255,7 +258,8 @@ TEST (BlockFlow, TimeAlignLinesEachReversedSegmentUpWithItsSource)
         const int start = k * segment;
 
         for (int j = fade; j < segment - fade; ++j)
-            ASSERT_EQ (output[0][(size_t) (start - segment + latency + j)], (float) (start - j)) << "segment " << k << ", step " << j;
+            ASSERT_EQ (output[0][(size_t) (start - segment + latency + j)], (float) (start - j))
+                << "segment " << k << ", step " << j;
     }
 }
 
@@ -297,7 +301,8 @@ TEST (BlockFlow, SteadySineTriggersOnlyAboveTheTriggerLevel)
         std::vector<float> sine (44100);
 
         for (size_t i = 0; i < sine.size(); ++i)
-            sine[i] = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 441.0 * (double) i / 44100.0);
+            sine[i] =
+                amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 441.0 * (double) i / 44100.0);
 
         h.run ({ sine, sine }, 512);
         h.run ({ sine, sine }, 512);

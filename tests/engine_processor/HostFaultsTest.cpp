@@ -113,8 +113,10 @@ TEST_P (OversizedBlocks, AreProcessedAsAnnouncedSizePieces)
 
     const Channels input { noise (40000, 8, 0.9f), noise (40000, 9, 0.9f) };
     const int halfway = 20000;
-    const Channels firstHalf { { input[0].begin(), input[0].begin() + halfway }, { input[1].begin(), input[1].begin() + halfway } };
-    const Channels secondHalf { { input[0].begin() + halfway, input[0].end() }, { input[1].begin() + halfway, input[1].end() } };
+    const Channels firstHalf { { input[0].begin(), input[0].begin() + halfway },
+                               { input[1].begin(), input[1].begin() + halfway } };
+    const Channels secondHalf { { input[0].begin() + halfway, input[0].end() },
+                                { input[1].begin() + halfway, input[1].end() } };
 
     // The transport starts halfway, at the start of an oversized block.
     const std::vector<int> announced { 256, 256, 256, 232 };
@@ -128,7 +130,8 @@ TEST_P (OversizedBlocks, AreProcessedAsAnnouncedSizePieces)
     {
         a[ch].insert (a[ch].end(), a2[ch].begin(), a2[ch].end());
         b[ch].insert (b[ch].end(), b2[ch].begin(), b2[ch].end());
-        EXPECT_EQ (std::memcmp (a[ch].data(), b[ch].data(), a[ch].size() * sizeof (float)), 0) << s.name << ", channel " << ch;
+        EXPECT_EQ (std::memcmp (a[ch].data(), b[ch].data(), a[ch].size() * sizeof (float)), 0)
+            << s.name << ", channel " << ch;
         EXPECT_NE (a[ch], input[ch]) << s.name << ": the effect did something";
     }
 }
@@ -148,8 +151,8 @@ TEST (HostFaults, UnusableSampleRatesAreClampedIntoTheSupportedRange)
     };
 
     for (const Case c : { Case { 0.0, 1000.0 }, Case { -44100.0, 1000.0 }, Case { nan, 1000.0 }, Case { 0.001, 1000.0 },
-                          Case { inf, 768000.0 }, Case { 1e12, 768000.0 }, Case { 6e8, 768000.0 }, Case { 768000.0, 768000.0 },
-                          Case { 22050.0, 22050.0 } })
+                          Case { inf, 768000.0 }, Case { 1e12, 768000.0 }, Case { 6e8, 768000.0 },
+                          Case { 768000.0, 768000.0 }, Case { 22050.0, 22050.0 } })
     {
         Harness h;
         *h.processor.timeAlignParam = true;
@@ -224,7 +227,8 @@ TEST (HostFaults, NothingFromBeforeAResumeOrResetComesBack)
 
         for (size_t ch = 0; ch < 2; ++ch)
             for (size_t i = 0; i < (size_t) length; ++i)
-                ASSERT_EQ (output[ch][i], 0.0f) << (resume ? "resume" : "reset") << ", channel " << ch << ", sample " << i;
+                ASSERT_EQ (output[ch][i], 0.0f)
+                    << (resume ? "resume" : "reset") << ", channel " << ch << ", sample " << i;
     }
 }
 
@@ -255,7 +259,8 @@ TEST (HostFaults, NonFiniteOrHugeInputNeverComesBackOut)
             for (size_t ch = 0; ch < 2; ++ch)
             {
                 for (size_t i = 0; i < burstOut[ch].size(); ++i)
-                    ASSERT_TRUE (std::isfinite (burstOut[ch][i])) << bad << ", channel " << ch << ", burst sample " << i;
+                    ASSERT_TRUE (std::isfinite (burstOut[ch][i]))
+                        << bad << ", channel " << ch << ", burst sample " << i;
 
                 for (size_t i = 0; i < output[ch].size(); ++i)
                     ASSERT_TRUE (std::isfinite (output[ch][i]))

@@ -68,8 +68,15 @@ std::optional<reference::HostPosition> changeHost (FakePlayHead& playHead, engin
 
     if (source.oneIn (10))
     {
-        const double tempos[] { 120.0, 93.7, 174.0, 61.0, 0.0, -20.0, std::numeric_limits<double>::quiet_NaN(),
-                                std::numeric_limits<double>::infinity(), 0.25 };
+        const double tempos[] { 120.0,
+                                93.7,
+                                174.0,
+                                61.0,
+                                0.0,
+                                -20.0,
+                                std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity(),
+                                0.25 };
         playHead.bpm = source.oneIn (8) ? std::optional<double>() : tempos[source.between (0, 8)];
     }
 

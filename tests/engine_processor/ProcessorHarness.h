@@ -75,7 +75,8 @@ struct Harness
             processor.processBlock (buffer, midi);
 
             for (int ch = 0; ch < numChannels; ++ch)
-                std::copy (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n, output[(size_t) ch].begin() + start);
+                std::copy (buffer.getReadPointer (ch), buffer.getReadPointer (ch) + n,
+                           output[(size_t) ch].begin() + start);
         }
 
         return output;

@@ -134,7 +134,8 @@ struct Processor
                 const double bpm = host->bpm.value_or (120.0);
                 if (! usableTempo (bpm))
                 {
-                    if (p.timeAlign) return; // the tempo decides the latency: keep the last one
+                    if (p.timeAlign)
+                        return; // the tempo decides the latency: keep the last one
                     latency = 0;
                     return;
                 }

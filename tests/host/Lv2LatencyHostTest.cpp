@@ -43,8 +43,9 @@ public:
         return (LV2_URID) uris.size();
     }
 
-    LV2_URID_Map feature { this, [] (LV2_URID_Map_Handle self, const char* uri)
-                           { return static_cast<UridMap*> (self)->map (uri); } };
+    LV2_URID_Map feature { this, [] (LV2_URID_Map_Handle self, const char* uri) {
+                              return static_cast<UridMap*> (self)->map (uri);
+                          } };
 
 private:
     std::vector<std::string> uris;
@@ -68,10 +69,7 @@ public:
         lilv_world_load_resource (world.get(), lilv_plugin_get_uri (plugin));
     }
 
-    NodePtr uri (const std::string& text) const
-    {
-        return { lilv_new_uri (world.get(), text.c_str()), lilv_node_free };
-    }
+    NodePtr uri (const std::string& text) const { return { lilv_new_uri (world.get(), text.c_str()), lilv_node_free }; }
 
     bool portIs (std::uint32_t index, const char* classUri) const
     {
@@ -130,7 +128,9 @@ private:
 class Instance
 {
 public:
-    Instance (Bundle& bundleIn, double rate) : bundle (bundleIn), sampleRate (rate)
+    Instance (Bundle& bundleIn, double rate)
+        : bundle (bundleIn),
+          sampleRate (rate)
     {
         instance = lilv_plugin_instantiate (bundle.plugin, sampleRate, features);
         if (instance == nullptr)
@@ -271,7 +271,7 @@ std::string describeRuns (const std::vector<int>& perBlock)
         while (end < perBlock.size() && perBlock[end] == perBlock[start])
             ++end;
         text += (text.empty() ? "" : " ") + std::to_string (start) + "-" + std::to_string (end - 1) + ":"
-              + std::to_string (perBlock[start]);
+                + std::to_string (perBlock[start]);
     }
     return text;
 }
@@ -287,7 +287,12 @@ void chooseMenuEntry (Instance& instance, const Bundle& bundle, const std::strin
 // all it is a bar at the rate the plug-in assumes without a host clock (100 beats a second).
 TEST (Lv2Binary, BeatModeLatencyIsOneBarAtTheTempoLastSent)
 {
-    struct TempoChange { int block; float bpm; int barSamples; };
+    struct TempoChange
+    {
+        int block;
+        float bpm;
+        int barSamples;
+    };
     struct Case
     {
         const char* name;
@@ -334,7 +339,11 @@ TEST (Lv2Binary, BeatModeLatencyIsOneBarAtTheTempoLastSent)
 // Millisecond mode with Time Align on, so the value behind every entry shows in the latency.
 TEST (Lv2Binary, MenuEntriesSelectWhatTheyName)
 {
-    struct Case { const char* maxSize; int latency; };
+    struct Case
+    {
+        const char* maxSize;
+        int latency;
+    };
     const Case cases[] { { "Small", 24000 }, { "Medium", 48000 }, { "Large", 96000 } };
 
     Bundle bundle (bundlePath);

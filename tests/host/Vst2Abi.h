@@ -11,8 +11,10 @@ namespace vst2abi
 {
 struct Effect;
 
-using Dispatcher = std::intptr_t (*) (Effect*, std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt);
-using HostCallback = std::intptr_t (*) (Effect*, std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float opt);
+using Dispatcher = std::intptr_t (*) (Effect*, std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr,
+                                      float opt);
+using HostCallback = std::intptr_t (*) (Effect*, std::int32_t opcode, std::int32_t index, std::intptr_t value,
+                                        void* ptr, float opt);
 using ProcessFloat = void (*) (Effect*, float** inputs, float** outputs, std::int32_t frames);
 using ProcessDouble = void (*) (Effect*, double** inputs, double** outputs, std::int32_t frames);
 using SetParameter = void (*) (Effect*, std::int32_t index, float value);
@@ -59,20 +61,19 @@ constexpr std::int32_t effectMagic = 0x56737450; // "VstP"
 
 namespace host
 {
-constexpr std::int32_t automate = 0, version = 1, currentId = 2, idle = 3, wantMidi = 6, getTime = 7,
-                       ioChanged = 13, sizeWindow = 15, getSampleRate = 16, getBlockSize = 17,
-                       getCurrentProcessLevel = 23, getVendorString = 32, getProductString = 33,
-                       getVendorVersion = 34, canDo = 37, updateDisplay = 42, beginEdit = 43, endEdit = 44;
+constexpr std::int32_t automate = 0, version = 1, currentId = 2, idle = 3, wantMidi = 6, getTime = 7, ioChanged = 13,
+                       sizeWindow = 15, getSampleRate = 16, getBlockSize = 17, getCurrentProcessLevel = 23,
+                       getVendorString = 32, getProductString = 33, getVendorVersion = 34, canDo = 37,
+                       updateDisplay = 42, beginEdit = 43, endEdit = 44;
 }
 
 namespace effect
 {
-constexpr std::int32_t open = 0, close = 1, getProgram = 3, getParamLabel = 6, getParamDisplay = 7,
-                       getParamName = 8, setSampleRate = 10, setBlockSize = 11, mainsChanged = 12,
-                       editGetRect = 13, editOpen = 14, editClose = 15, editIdle = 19, getChunk = 23,
-                       setChunk = 24, getPlugCategory = 35, getEffectName = 45, getVendorString = 47,
-                       getProductString = 48, getVendorVersion = 49, canDo = 51, getTailSize = 52,
-                       getVstVersion = 58, startProcess = 71, stopProcess = 72;
+constexpr std::int32_t open = 0, close = 1, getProgram = 3, getParamLabel = 6, getParamDisplay = 7, getParamName = 8,
+                       setSampleRate = 10, setBlockSize = 11, mainsChanged = 12, editGetRect = 13, editOpen = 14,
+                       editClose = 15, editIdle = 19, getChunk = 23, setChunk = 24, getPlugCategory = 35,
+                       getEffectName = 45, getVendorString = 47, getProductString = 48, getVendorVersion = 49,
+                       canDo = 51, getTailSize = 52, getVstVersion = 58, startProcess = 71, stopProcess = 72;
 }
 
 namespace flags

@@ -45,7 +45,15 @@ struct EditorRect
 };
 
 // Parameter indices and the normalised values the host sends for them.
-enum { triggerType = 3, mode = 4, maxSize = 5, timeAlign = 6, mix = 7, stuck = 8 };
+enum
+{
+    triggerType = 3,
+    mode = 4,
+    maxSize = 5,
+    timeAlign = 6,
+    mix = 7,
+    stuck = 8
+};
 
 //==============================================================================
 // An RGB picture, from an X window or from a binary PPM file.
@@ -84,7 +92,9 @@ void writePpm (const Picture& picture, const std::string& path)
 // The animated screen and the flickering read-out change on their own, so they are left out.
 bool isAnimated (int x, int y)
 {
-    const auto inside = [x, y] (int left, int top, int w, int h) { return x >= left && y >= top && x < left + w && y < top + h; };
+    const auto inside = [x, y] (int left, int top, int w, int h) {
+        return x >= left && y >= top && x < left + w && y < top + h;
+    };
     return inside (29, 27, 216, 517) || inside (385, 521, 65, 16);
 }
 
@@ -164,9 +174,7 @@ std::intptr_t hostCallback (Effect*, std::int32_t opcode, std::int32_t index, st
     switch (opcode)
     {
         case host::version: return 2400;
-        case host::sizeWindow:
-            XResizeWindow (hostDisplay, hostWindow, (unsigned) index, (unsigned) value);
-            return 1;
+        case host::sizeWindow: XResizeWindow (hostDisplay, hostWindow, (unsigned) index, (unsigned) value); return 1;
         default: return 0;
     }
 }
@@ -179,8 +187,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE (hostDisplay, nullptr) << "no X display";
-        hostWindow = XCreateSimpleWindow (hostDisplay, DefaultRootWindow (hostDisplay), 0, 0, editorWidth, editorHeight, 0,
-                                          BlackPixel (hostDisplay, 0), BlackPixel (hostDisplay, 0));
+        hostWindow = XCreateSimpleWindow (hostDisplay, DefaultRootWindow (hostDisplay), 0, 0, editorWidth, editorHeight,
+                                          0, BlackPixel (hostDisplay, 0), BlackPixel (hostDisplay, 0));
         XSelectInput (hostDisplay, hostWindow, ExposureMask | StructureNotifyMask);
         XMapWindow (hostDisplay, hostWindow);
         XSync (hostDisplay, False);
@@ -251,9 +259,9 @@ protected:
         if (image == nullptr)
             return {};
 
-        Picture picture { editorWidth, editorHeight, std::vector<unsigned char> ((size_t) editorWidth * editorHeight * 3) };
-        const auto channel = [] (unsigned long pixel, unsigned long mask)
-        {
+        Picture picture { editorWidth, editorHeight,
+                          std::vector<unsigned char> ((size_t) editorWidth * editorHeight * 3) };
+        const auto channel = [] (unsigned long pixel, unsigned long mask) {
             int shift = 0;
             while (mask != 0 && (mask & 1) == 0)
             {
@@ -286,8 +294,7 @@ protected:
 
         Picture shown;
         double off = 1.0;
-        const bool matched = idleUntil ([&]
-        {
+        const bool matched = idleUntil ([&] {
             shown = grab();
             off = shown.width == editorWidth ? mismatch (shown, expected) : 1.0;
             return off <= mismatchAllowed;
@@ -335,8 +342,7 @@ TEST_F (HostedEditor, PaintsTheWholePanelIntoTheHostWindow)
     openEditor();
 
     XWindowAttributes attributes {};
-    const bool shown = idleUntil ([&]
-    {
+    const bool shown = idleUntil ([&] {
         const auto windows = editorWindows();
         return windows.size() == 1 && XGetWindowAttributes (hostDisplay, windows.front(), &attributes) != 0
                && attributes.map_state == IsViewable;
@@ -368,9 +374,11 @@ TEST_F (HostedEditor, FollowsHostAutomation)
 
     const Case cases[] {
         { "level-alternating", { { mode, 1.0f }, { triggerType, 0.5f } }, { "mode=2", "trigger type=1" } },
-        { "large-align-stuck", { { maxSize, 1.0f }, { timeAlign, 1.0f }, { stuck, 1.0f } },
+        { "large-align-stuck",
+          { { maxSize, 1.0f }, { timeAlign, 1.0f }, { stuck, 1.0f } },
           { "mode=2", "trigger type=1", "time range=2", "Time Align=1", "Stuck=1" } },
-        { "millisecond-random-small-mix", { { mode, 0.0f }, { triggerType, 1.0f }, { maxSize, 0.0f }, { stuck, 0.0f }, { mix, 0.4f } },
+        { "millisecond-random-small-mix",
+          { { mode, 0.0f }, { triggerType, 1.0f }, { maxSize, 0.0f }, { stuck, 0.0f }, { mix, 0.4f } },
           { "mode=0", "trigger type=2", "time range=0", "Time Align=1", "Mix=40" } },
     };
 

@@ -49,7 +49,9 @@ std::intptr_t hostCallback (Effect*, std::int32_t opcode, std::int32_t, std::int
 class LoadedPlugin : public PluginModule
 {
 public:
-    LoadedPlugin() : PluginModule (pluginPath, hostCallback) {}
+    LoadedPlugin()
+        : PluginModule (pluginPath, hostCallback)
+    {}
 
     std::string text (std::int32_t opcode, std::int32_t index = 0)
     {
@@ -127,7 +129,18 @@ std::vector<char> chunkOf (const std::string& text)
 }
 
 // Parameter indices and the normalised values that select choices.
-enum { size, sizeBeats, triggerLevel, triggerType, mode, maxSize, timeAlign, mix, stuck };
+enum
+{
+    size,
+    sizeBeats,
+    triggerLevel,
+    triggerType,
+    mode,
+    maxSize,
+    timeAlign,
+    mix,
+    stuck
+};
 constexpr float millisecondMode = 0.0f, smallRange = 0.0f, mediumRange = 0.5f;
 } // namespace
 
@@ -164,12 +177,25 @@ TEST (Vst2Binary, IdentityFieldsMatchTheProduct)
 
 TEST (Vst2Binary, CanDoAnswers)
 {
-    struct Case { const char* question; std::intptr_t answer; };
+    struct Case
+    {
+        const char* question;
+        std::intptr_t answer;
+    };
     const Case cases[] {
-        { "receiveVstEvents", -1 }, { "receiveVstMidiEvent", -1 }, { "receiveVstMidiEvents", -1 },
-        { "sendVstEvents", -1 }, { "sendVstMidiEvent", -1 }, { "sendVstMidiEvents", -1 },
-        { "receiveVstTimeInfo", 1 }, { "conformsToWindowRules", 1 }, { "supportsViewDpiScaling", 1 }, { "bypass", 1 },
-        { "openCloseAnyThread", -1 }, { "MPE", 0 }, { "hasCockosExtensions", (std::intptr_t) (std::int32_t) 0xbeef0000 },
+        { "receiveVstEvents", -1 },
+        { "receiveVstMidiEvent", -1 },
+        { "receiveVstMidiEvents", -1 },
+        { "sendVstEvents", -1 },
+        { "sendVstMidiEvent", -1 },
+        { "sendVstMidiEvents", -1 },
+        { "receiveVstTimeInfo", 1 },
+        { "conformsToWindowRules", 1 },
+        { "supportsViewDpiScaling", 1 },
+        { "bypass", 1 },
+        { "openCloseAnyThread", -1 },
+        { "MPE", 0 },
+        { "hasCockosExtensions", (std::intptr_t) (std::int32_t) 0xbeef0000 },
         { "somethingElse", 0 },
     };
 
@@ -178,17 +204,29 @@ TEST (Vst2Binary, CanDoAnswers)
     for (const auto& c : cases)
     {
         std::string question (c.question);
-        EXPECT_EQ ((std::int32_t) plugin.call (effect::canDo, 0, 0, question.data()), (std::int32_t) c.answer) << c.question;
+        EXPECT_EQ ((std::int32_t) plugin.call (effect::canDo, 0, 0, question.data()), (std::int32_t) c.answer)
+            << c.question;
     }
 }
 
 TEST (Vst2Binary, ParameterNamesValuesAndTexts)
 {
-    struct Case { const char* name; float value; const char* display; };
+    struct Case
+    {
+        const char* name;
+        float value;
+        const char* display;
+    };
     const Case cases[] {
-        { "Size", 0.5f, "0.51" }, { "Size Beats", 7.0f / 12.0f, "1/4" }, { "Trigger Level", 35.0f / 45.0f, "-10.0000000" },
-        { "Trigger Type", 0.0f, "Trigger All" }, { "Trigger Mode", 0.5f, "Beat" }, { "Max Size", 0.5f, "Medium" },
-        { "Time Align", 0.0f, "Off" }, { "Mix", 1.0f, "100.0000000" }, { "Stuck", 0.0f, "Off" },
+        { "Size", 0.5f, "0.51" },
+        { "Size Beats", 7.0f / 12.0f, "1/4" },
+        { "Trigger Level", 35.0f / 45.0f, "-10.0000000" },
+        { "Trigger Type", 0.0f, "Trigger All" },
+        { "Trigger Mode", 0.5f, "Beat" },
+        { "Max Size", 0.5f, "Medium" },
+        { "Time Align", 0.0f, "Off" },
+        { "Mix", 1.0f, "100.0000000" },
+        { "Stuck", 0.0f, "Off" },
     };
 
     LoadedPlugin plugin;
@@ -197,7 +235,9 @@ TEST (Vst2Binary, ParameterNamesValuesAndTexts)
     {
         EXPECT_EQ (plugin.text (effect::getParamName, i), cases[i].name) << i;
         EXPECT_FLOAT_EQ (plugin.effect->getParameter (plugin.effect, i), cases[i].value) << i;
-        EXPECT_EQ (plugin.text (effect::getParamDisplay, i).substr (0, 11), std::string (cases[i].display).substr (0, 11)) << i;
+        EXPECT_EQ (plugin.text (effect::getParamDisplay, i).substr (0, 11),
+                   std::string (cases[i].display).substr (0, 11))
+            << i;
         EXPECT_EQ (plugin.text (effect::getParamLabel, i), "") << i;
     }
 
@@ -264,8 +304,8 @@ TEST (Vst2Binary, RestoreSetsEveryParameterToExactlyItsSavedValue)
         for (std::int32_t i = 0; i < 9; ++i)
             plugin.effect->setParameter (plugin.effect, i, c.before[i]);
 
-        auto block = chunkOf (std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Palimora_XML ") + c.attributes
-                              + "/>");
+        auto block =
+            chunkOf (std::string ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Palimora_XML ") + c.attributes + "/>");
         plugin.call (effect::setChunk, 0, (std::intptr_t) block.size(), block.data());
 
         for (std::int32_t i = 0; i < 9; ++i)
@@ -310,7 +350,14 @@ TEST (Vst2Binary, OneReversedSegmentIsExact)
 
 TEST (Vst2Binary, LatencyChangesReachTheHostAsIOChanged)
 {
-    struct Case { const char* name; float mode; float maxSize; bool hostTime; std::int32_t latency; };
+    struct Case
+    {
+        const char* name;
+        float mode;
+        float maxSize;
+        bool hostTime;
+        std::int32_t latency;
+    };
     const Case cases[] {
         { "Millisecond, Medium", millisecondMode, mediumRange, false, 44100 },
         { "Millisecond, Small", millisecondMode, smallRange, false, 22050 },

@@ -42,16 +42,31 @@ struct RunSettings
 
 RunSettings settings;
 
-enum { size, sizeBeats, triggerLevel, triggerType, mode, maxSize, timeAlign, mix, stuck, parameterCount };
+enum
+{
+    size,
+    sizeBeats,
+    triggerLevel,
+    triggerType,
+    mode,
+    maxSize,
+    timeAlign,
+    mix,
+    stuck,
+    parameterCount
+};
 constexpr float millisecondMode = 0.0f, beatMode = 0.5f;
 constexpr float smallRange = 0.0f, mediumRange = 0.5f, largeRange = 1.0f;
 
-constexpr std::array<float, 11> sampleRates { 8000, 11025, 16000, 22050, 32000, 44100, 48000, 88200, 96000, 176400, 192000 };
+constexpr std::array<float, 11> sampleRates { 8000,  11025, 16000, 22050,  32000, 44100,
+                                              48000, 88200, 96000, 176400, 192000 };
 constexpr std::array<int, 12> announcedBlockSizes { 1, 16, 32, 64, 100, 128, 256, 480, 512, 1024, 2048, 4096 };
 constexpr int largestBlock = 8 * 4096;
 
-constexpr double notANumber = std::numeric_limits<double>::quiet_NaN(), infinity = std::numeric_limits<double>::infinity();
-constexpr std::array<double, 16> tempos { 0, -1, notANumber, infinity, -infinity, 0.5, 1, 7, 30, 60, 90, 120, 174, 300, 999, 1e5 };
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN(),
+                 infinity = std::numeric_limits<double>::infinity();
+constexpr std::array<double, 16> tempos { 0,  -1, notANumber, infinity, -infinity, 0.5, 1,   7,
+                                          30, 60, 90,         120,      174,       300, 999, 1e5 };
 
 // What the host tells the plug-in and what it hears back. The transport is only touched on the audio thread: between
 // blocks by the host, and from inside processReplacing by the plug-in.
@@ -83,14 +98,19 @@ std::intptr_t hostCallback (Effect*, std::int32_t opcode, std::int32_t, std::int
 class Dice
 {
 public:
-    explicit Dice (unsigned long long seed) : engine (seed) {}
+    explicit Dice (unsigned long long seed)
+        : engine (seed)
+    {}
 
     double uniform (double low, double high) { return std::uniform_real_distribution<double> (low, high) (engine); }
     int between (int low, int high) { return std::uniform_int_distribution<int> (low, high) (engine); }
     bool chance (double probability) { return uniform (0.0, 1.0) < probability; }
 
     template <typename T, size_t n>
-    T pick (const std::array<T, n>& items) { return items[(size_t) between (0, (int) n - 1)]; }
+    T pick (const std::array<T, n>& items)
+    {
+        return items[(size_t) between (0, (int) n - 1)];
+    }
 
 private:
     std::mt19937_64 engine;
@@ -187,9 +207,18 @@ private:
     {
         switch (dice.between (0, 2))
         {
-            case 0: level = 0.0; remaining = dice.between (1, 50000); break;
-            case 1: level = dice.uniform (0.001, 1.0); remaining = dice.between (1, 50000); break;
-            default: level = dice.pick (burstLevels); remaining = dice.between (1, 2000); break;
+            case 0:
+                level = 0.0;
+                remaining = dice.between (1, 50000);
+                break;
+            case 1:
+                level = dice.uniform (0.001, 1.0);
+                remaining = dice.between (1, 50000);
+                break;
+            default:
+                level = dice.pick (burstLevels);
+                remaining = dice.between (1, 2000);
+                break;
         }
     }
 
@@ -261,7 +290,9 @@ private:
 class ConcurrentAutomation
 {
 public:
-    ConcurrentAutomation (Effect& e, unsigned long long seed) : thread ([this, &e, seed] { automate (e, seed); }) {}
+    ConcurrentAutomation (Effect& e, unsigned long long seed)
+        : thread ([this, &e, seed] { automate (e, seed); })
+    {}
     ~ConcurrentAutomation() { stop(); }
 
     // Returns how many parameters it set.
@@ -303,8 +334,14 @@ void moveTransport (Dice& dice, SoakFigures& figures)
 
     switch (dice.between (0, 4))
     {
-        case 0: t.flags ^= timeFlags::transportPlaying; ++figures.transportChanges; break;
-        case 1: t.tempo = dice.pick (tempos); ++figures.tempoJumps; break;
+        case 0:
+            t.flags ^= timeFlags::transportPlaying;
+            ++figures.transportChanges;
+            break;
+        case 1:
+            t.tempo = dice.pick (tempos);
+            ++figures.tempoJumps;
+            break;
         case 2: t.flags ^= timeFlags::tempoValid; break;
         case 3: hostState.provideTime = ! hostState.provideTime; break;
         default: t.ppqPos = dice.uniform (-4.0, 1000.0); break;
@@ -359,7 +396,12 @@ int blockFrames (Dice& dice)
 
 struct StereoBuffers
 {
-    explicit StereoBuffers (size_t frames) : inLeft (frames), inRight (frames), outLeft (frames), outRight (frames) {}
+    explicit StereoBuffers (size_t frames)
+        : inLeft (frames),
+          inRight (frames),
+          outLeft (frames),
+          outRight (frames)
+    {}
 
     std::vector<float> inLeft, inRight, outLeft, outRight;
 };
@@ -384,7 +426,8 @@ std::string describeBlock (const SoakFigures& figures, int frames, bool inPlace,
     std::snprintf (text, sizeof (text),
                    "block %ld (seed %llu): %d frames, announced %d at %d Hz, %s, tempo %g%s%s, latency %d -> %d",
                    figures.blocks, settings.seed, frames, hostState.blockSize.load(), hostState.sampleRate.load(),
-                   inPlace ? "in place" : "separate buffers", t.tempo, (t.flags & timeFlags::tempoValid) ? "" : " (not valid)",
+                   inPlace ? "in place" : "separate buffers", t.tempo,
+                   (t.flags & timeFlags::tempoValid) ? "" : " (not valid)",
                    (t.flags & timeFlags::transportPlaying) ? ", playing" : "", latencyBefore, latencyAfter);
     return text;
 }
@@ -438,7 +481,9 @@ SoakFigures soak (PluginModule& plugin, Dice& dice)
 
     ConcurrentAutomation concurrent (e, settings.seed + 1);
     const auto start = std::chrono::steady_clock::now();
-    const auto elapsed = [&] { return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count(); };
+    const auto elapsed = [&] {
+        return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    };
 
     while (elapsed() < settings.seconds)
     {
@@ -534,7 +579,11 @@ void checkDryDelay (PluginModule& plugin, const LatencyCase& c)
     hostState.provideTime = true;
     hostState.timeInfo.tempo = c.tempo;
     hostState.timeInfo.flags = timeFlags::tempoValid | timeFlags::transportPlaying;
-    setParameters (e, { { mode, c.mode }, { maxSize, c.maxSize }, { timeAlign, 1.0f }, { mix, 0.0f }, { stuck, 0.0f },
+    setParameters (e, { { mode, c.mode },
+                        { maxSize, c.maxSize },
+                        { timeAlign, 1.0f },
+                        { mix, 0.0f },
+                        { stuck, 0.0f },
                         { sizeBeats, 7.0f / 12.0f } });
     resume (plugin, c.sampleRate, 512);
 
@@ -548,7 +597,8 @@ void checkDryDelay (PluginModule& plugin, const LatencyCase& c)
     const auto impulseResponse = processQuiet (e, latency + (int) c.sampleRate, impulse);
     const auto& response = impulseResponse.outLeft;
     EXPECT_EQ (response, impulseResponse.outRight);
-    const auto peak = std::max_element (response.begin(), response.end(), [] (float a, float b) { return std::abs (a) < std::abs (b); });
+    const auto peak = std::max_element (response.begin(), response.end(),
+                                        [] (float a, float b) { return std::abs (a) < std::abs (b); });
     EXPECT_EQ (peak - response.begin(), latency) << "reported latency " << latency;
     EXPECT_EQ (*peak, impulse);
     EXPECT_EQ (e.initialDelay, latency);

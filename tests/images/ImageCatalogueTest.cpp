@@ -17,7 +17,12 @@
 
 namespace
 {
-enum class Format { rgba, rgb, palette };
+enum class Format
+{
+    rgba,
+    rgb,
+    palette
+};
 
 struct CatalogueRow
 {
@@ -173,8 +178,7 @@ int expectedColourType (Format f)
 
 float luma (juce::Colour c)
 {
-    return (0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue())
-           * c.getFloatAlpha();
+    return (0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue()) * c.getFloatAlpha();
 }
 
 // Alpha-weighted luminance of a region, one float per pixel, row by row.
@@ -263,7 +267,9 @@ TEST_P (CatalogueRowTest, HasTheCataloguedPixelFormat)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryPicture, CatalogueRowTest, testing::ValuesIn (catalogue),
-                          [] (const testing::TestParamInfo<CatalogueRow>& info) { return testNameFor (info.param.file); });
+                          [] (const testing::TestParamInfo<CatalogueRow>& info) {
+                              return testNameFor (info.param.file);
+                          });
 
 TEST (ImageCatalogue, EmbedsNothingBeyondTheCatalogue)
 {
@@ -375,7 +381,11 @@ INSTANTIATE_TEST_SUITE_P (EveryClip, ScreenClipTest,
 
 //==============================================================================
 // Two-state controls: the "on" picture must be told apart from the "off" one at a glance.
-enum class Contrast { onIsBrighter, onIsDarker };
+enum class Contrast
+{
+    onIsBrighter,
+    onIsDarker
+};
 
 struct ButtonPair
 {
@@ -405,20 +415,21 @@ TEST_P (ButtonPairTest, OnStateStandsOut)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (EveryLitControl, ButtonPairTest,
-                          testing::Values (ButtonPair { "btn_all_up.png", "btn_all_down.png", Contrast::onIsBrighter },
-                                           ButtonPair { "btn_alt_up.png", "btn_alt_down.png", Contrast::onIsBrighter },
-                                           ButtonPair { "btn_chs_up.png", "btn_chs_down.png", Contrast::onIsBrighter },
-                                           ButtonPair { "btn_grn_up.png", "btn_grn_down.png", Contrast::onIsBrighter },
-                                           ButtonPair { "btn_bte_up.png", "btn_bte_down.png", Contrast::onIsBrighter },
-                                           ButtonPair { "btn_amp_up.png", "btn_amp_down.png", Contrast::onIsBrighter },
-                                           ButtonPair { "maxsize_small_off.png", "maxsize_small_on.png", Contrast::onIsBrighter },
-                                           ButtonPair { "maxsize_medium_off.png", "maxsize_medium_on.png", Contrast::onIsBrighter },
-                                           ButtonPair { "maxsize_large_off.png", "maxsize_large_on.png", Contrast::onIsBrighter },
-                                           ButtonPair { "stuckmode_up.png", "stuckmode_down.png", Contrast::onIsBrighter },
-                                           ButtonPair { "threshlight_off.png", "threshlight_on_triggered.png", Contrast::onIsBrighter },
-                                           ButtonPair { "help_btn_off.png", "help_btn_on.png", Contrast::onIsDarker }),
-                          [] (const testing::TestParamInfo<ButtonPair>& info) { return testNameFor (info.param.on); });
+INSTANTIATE_TEST_SUITE_P (
+    EveryLitControl, ButtonPairTest,
+    testing::Values (ButtonPair { "btn_all_up.png", "btn_all_down.png", Contrast::onIsBrighter },
+                     ButtonPair { "btn_alt_up.png", "btn_alt_down.png", Contrast::onIsBrighter },
+                     ButtonPair { "btn_chs_up.png", "btn_chs_down.png", Contrast::onIsBrighter },
+                     ButtonPair { "btn_grn_up.png", "btn_grn_down.png", Contrast::onIsBrighter },
+                     ButtonPair { "btn_bte_up.png", "btn_bte_down.png", Contrast::onIsBrighter },
+                     ButtonPair { "btn_amp_up.png", "btn_amp_down.png", Contrast::onIsBrighter },
+                     ButtonPair { "maxsize_small_off.png", "maxsize_small_on.png", Contrast::onIsBrighter },
+                     ButtonPair { "maxsize_medium_off.png", "maxsize_medium_on.png", Contrast::onIsBrighter },
+                     ButtonPair { "maxsize_large_off.png", "maxsize_large_on.png", Contrast::onIsBrighter },
+                     ButtonPair { "stuckmode_up.png", "stuckmode_down.png", Contrast::onIsBrighter },
+                     ButtonPair { "threshlight_off.png", "threshlight_on_triggered.png", Contrast::onIsBrighter },
+                     ButtonPair { "help_btn_off.png", "help_btn_on.png", Contrast::onIsDarker }),
+    [] (const testing::TestParamInfo<ButtonPair>& info) { return testNameFor (info.param.on); });
 
 float opaqueShareOfRows (const juce::Image& image, int top, int bottom)
 {
@@ -450,7 +461,10 @@ TEST (ImageCatalogue, TimeAlignRockerChangesPosition)
 
 TEST (ImageCatalogue, TriggerLightGrowsBrighterWithEachState)
 {
-    const auto level = [] (const char* file) { const auto i = load (file); return mean (lumaPlane (i, i.getBounds())); };
+    const auto level = [] (const char* file) {
+        const auto i = load (file);
+        return mean (lumaPlane (i, i.getBounds()));
+    };
     EXPECT_LT (level ("threshlight_off.png"), level ("threshlight_on.png"));
     EXPECT_LT (level ("threshlight_on.png"), level ("threshlight_on_triggered.png"));
 }
@@ -465,7 +479,8 @@ int largestChannelDifference (const juce::Image& part, const juce::Image& whole,
     for (int y = 0; y < part.getHeight(); ++y)
         for (int x = 0; x < part.getWidth(); ++x)
         {
-            const bool onBorder = x < border || y < border || x >= part.getWidth() - border || y >= part.getHeight() - border;
+            const bool onBorder =
+                x < border || y < border || x >= part.getWidth() - border || y >= part.getHeight() - border;
             if (! onBorder)
                 continue;
             const auto p = a.getPixelColour (x, y), q = b.getPixelColour (x + at.x, y + at.y);
@@ -492,7 +507,8 @@ TEST_P (CutOutTest, EdgesMatchTheBackground)
 }
 
 INSTANTIATE_TEST_SUITE_P (EveryOpaqueCover, CutOutTest,
-                          testing::Values (CutOut { "threshlight_off.png", 324, 317 }, CutOut { "threshlight_on.png", 324, 317 },
+                          testing::Values (CutOut { "threshlight_off.png", 324, 317 },
+                                           CutOut { "threshlight_on.png", 324, 317 },
                                            CutOut { "max_size_disabled.png", 496, 393 }),
                           [] (const testing::TestParamInfo<CutOut>& info) { return testNameFor (info.param.file); });
 
@@ -500,13 +516,34 @@ INSTANTIATE_TEST_SUITE_P (EveryOpaqueCover, CutOutTest,
 // Help sheets: the controls stay visible through holes; everything else is dimmed.
 const juce::Rectangle<int> controlsUnderTheSheet[] = {
     // mouse rectangles of the help topics
-    { 293, 55, 110, 84 }, { 293, 141, 110, 85 }, { 293, 228, 110, 85 }, { 428, 55, 112, 84 }, { 428, 141, 112, 85 },
-    { 428, 228, 112, 85 }, { 320, 338, 49, 45 }, { 290, 392, 40, 39 }, { 353, 381, 119, 119 }, { 462, 336, 46, 26 },
-    { 516, 406, 28, 72 }, { 508, 485, 40, 57 },
+    { 293, 55, 110, 84 },
+    { 293, 141, 110, 85 },
+    { 293, 228, 110, 85 },
+    { 428, 55, 112, 84 },
+    { 428, 141, 112, 85 },
+    { 428, 228, 112, 85 },
+    { 320, 338, 49, 45 },
+    { 290, 392, 40, 39 },
+    { 353, 381, 119, 119 },
+    { 462, 336, 46, 26 },
+    { 516, 406, 28, 72 },
+    { 508, 485, 40, 57 },
     // clickable areas and component bounds
-    { 429, 53, 113, 88 }, { 430, 142, 111, 86 }, { 430, 231, 109, 83 }, { 295, 56, 108, 82 }, { 294, 141, 110, 84 },
-    { 292, 228, 112, 86 }, { 517, 407, 20, 20 }, { 516, 430, 20, 20 }, { 516, 450, 20, 20 }, { 443, 336, 88, 32 },
-    { 508, 485, 40, 58 }, { 556, 575, 37, 35 }, { 355, 379, 123, 122 }, { 319, 336, 50, 50 }, { 290, 392, 41, 41 },
+    { 429, 53, 113, 88 },
+    { 430, 142, 111, 86 },
+    { 430, 231, 109, 83 },
+    { 295, 56, 108, 82 },
+    { 294, 141, 110, 84 },
+    { 292, 228, 112, 86 },
+    { 517, 407, 20, 20 },
+    { 516, 430, 20, 20 },
+    { 516, 450, 20, 20 },
+    { 443, 336, 88, 32 },
+    { 508, 485, 40, 58 },
+    { 556, 575, 37, 35 },
+    { 355, 379, 123, 122 },
+    { 319, 336, 50, 50 },
+    { 290, 392, 41, 41 },
     { 385, 521, 65, 16 },
 };
 
@@ -547,8 +584,8 @@ TEST_P (HelpSheetTest, DimsTheRestWithEightyPercentBlack)
                 ++alphaCounts[pixels.getPixelColour (x, y).getAlpha()];
                 ++counted;
             }
-    const auto common = std::max_element (alphaCounts.begin(), alphaCounts.end(),
-                                          [] (auto a, auto b) { return a.second < b.second; });
+    const auto common =
+        std::max_element (alphaCounts.begin(), alphaCounts.end(), [] (auto a, auto b) { return a.second < b.second; });
     EXPECT_NEAR (common->first / 255.0, 0.8, 0.05);
     EXPECT_GT (common->second, counted * 3 / 4) << "most of the sheet is one even veil";
 
@@ -613,8 +650,9 @@ TEST (ImageCatalogue, ReadoutCellsAreAllDifferentAndCellZeroIsBlank)
     std::vector<std::vector<float>> cells;
     for (int i = 0; i < 20; ++i)
         cells.push_back (framePlane (strip, 20, i));
-    const auto litPixels = [] (const std::vector<float>& cell)
-    { return std::count_if (cell.begin(), cell.end(), [] (float v) { return v > 0.3f; }); };
+    const auto litPixels = [] (const std::vector<float>& cell) {
+        return std::count_if (cell.begin(), cell.end(), [] (float v) { return v > 0.3f; });
+    };
 
     EXPECT_EQ (litPixels (cells[0]), 0);
     for (size_t i = 1; i < cells.size(); ++i)

@@ -71,7 +71,8 @@ TEST (Parameters, ChoiceListsAndTables)
     EXPECT_EQ (processor.sizeBeatsParam->choices, sizeBeatsChoices);
     EXPECT_EQ (processor.sizeBeatsParam->choices[0], "1/16 trip");
     EXPECT_EQ (processor.sizeBeatsParam->choices[12], "1 bar");
-    EXPECT_EQ (processor.triggerTypeParam->choices.joinIntoString ("|"), "Trigger All|Trigger Alternating|Trigger Random");
+    EXPECT_EQ (processor.triggerTypeParam->choices.joinIntoString ("|"),
+               "Trigger All|Trigger Alternating|Trigger Random");
     EXPECT_EQ (processor.modeParam->choices.joinIntoString ("|"), "Millisecond|Beat|Level");
     EXPECT_EQ (processor.maxSizeParam->choices.joinIntoString ("|"), "Small|Medium|Large");
 
@@ -84,12 +85,16 @@ TEST (Parameters, ChoiceListsAndTables)
 
 TEST (Parameters, SizeTextFollowsMaxSize)
 {
-    struct Case { int maxSize; float value; const char* text; };
+    struct Case
+    {
+        int maxSize;
+        float value;
+        const char* text;
+    };
     const Case cases[] {
-        { 0, 0.0f, "0.02" }, { 1, 0.0f, "0.02" }, { 2, 0.0f, "0.02" },
-        { 0, 0.5f, "0.26" }, { 1, 0.5f, "0.51" }, { 2, 0.5f, "1.01" },
-        { 0, 1.0f, "0.50" }, { 1, 1.0f, "1.00" }, { 2, 1.0f, "2.00" },
-        { 1, -3.0f, "0.02" }, { 1, 7.0f, "1.00" },
+        { 0, 0.0f, "0.02" }, { 1, 0.0f, "0.02" },  { 2, 0.0f, "0.02" }, { 0, 0.5f, "0.26" },
+        { 1, 0.5f, "0.51" }, { 2, 0.5f, "1.01" },  { 0, 1.0f, "0.50" }, { 1, 1.0f, "1.00" },
+        { 2, 1.0f, "2.00" }, { 1, -3.0f, "0.02" }, { 1, 7.0f, "1.00" },
     };
 
     UlvaneAudioProcessor processor;
@@ -111,8 +116,14 @@ TEST (Parameters, SizeTextIsCutToTheHostsMaximumLength)
 
 TEST (Parameters, SizeValueFromTextAtMedium)
 {
-    struct Case { const char* text; float value; };
-    const Case cases[] { { "5", 1.0f }, { "-1", 0.0f }, { "abc", 0.0f }, { "", 0.0f }, { "0.02", 0.0f }, { "1.0", 1.0f } };
+    struct Case
+    {
+        const char* text;
+        float value;
+    };
+    const Case cases[] {
+        { "5", 1.0f }, { "-1", 0.0f }, { "abc", 0.0f }, { "", 0.0f }, { "0.02", 0.0f }, { "1.0", 1.0f }
+    };
 
     UlvaneAudioProcessor processor;
     for (const auto& c : cases)

@@ -19,7 +19,10 @@ juce::MemoryBlock frameBytes (const std::string& bytes)
     return block;
 }
 
-juce::MemoryBlock frame (const juce::String& text) { return frameBytes (text.toStdString()); }
+juce::MemoryBlock frame (const juce::String& text)
+{
+    return frameBytes (text.toStdString());
+}
 
 juce::MemoryBlock frameElement (const juce::String& element)
 {
@@ -66,15 +69,19 @@ struct Values
 
     bool operator== (const Values& o) const
     {
-        return size == o.size && sizeBeats == o.sizeBeats && triggerLevel == o.triggerLevel && triggerType == o.triggerType
-               && mode == o.mode && maxSize == o.maxSize && timeAlign == o.timeAlign && mix == o.mix && stuck == o.stuck;
+        return size == o.size && sizeBeats == o.sizeBeats && triggerLevel == o.triggerLevel
+               && triggerType == o.triggerType && mode == o.mode && maxSize == o.maxSize && timeAlign == o.timeAlign
+               && mix == o.mix && stuck == o.stuck;
     }
 };
 
 Values read (UlvaneAudioProcessor& p)
 {
-    return { p.sizeParam->get(), p.sizeBeatsParam->getIndex(), p.triggerLevelParam->get(), p.triggerTypeParam->getIndex(),
-             p.modeParam->getIndex(), p.maxSizeParam->getIndex(), p.timeAlignParam->get(), p.mixParam->get(), p.stuckParam->get() };
+    return { p.sizeParam->get(),         p.sizeBeatsParam->getIndex(),
+             p.triggerLevelParam->get(), p.triggerTypeParam->getIndex(),
+             p.modeParam->getIndex(),    p.maxSizeParam->getIndex(),
+             p.timeAlignParam->get(),    p.mixParam->get(),
+             p.stuckParam->get() };
 }
 
 std::ostream& operator<< (std::ostream& os, const Values& v)
@@ -92,7 +99,8 @@ TEST (SavedState, FreshInstanceWritesTheDocumentedBlock)
 
     ASSERT_EQ (block.getSize(), expected.getSize());
     EXPECT_EQ (block, expected);
-    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4)), block.getSize() - 9);
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4)),
+               block.getSize() - 9);
 }
 
 TEST (SavedState, NumbersUseTheDoubleAttributeFormat)
@@ -151,7 +159,8 @@ TEST (SavedState, AttributesFollowTheReadingRulesAndAreClamped)
     // Everything not named in a case takes its fallback.
     const Case cases[] {
         { "trigger_level=\"-60\" time_range=\"7\" mix=\"150\"", { 0.5f, 7, -45.0f, 1, 1, 2, true, 100.0f, false } },
-        { "delay=\"-1\" delay_beat=\"-4\" trigger=\"-2\" mode=\"9\"", { 0.0f, 0, -3.0f, 0, 2, 1, true, 100.0f, false } },
+        { "delay=\"-1\" delay_beat=\"-4\" trigger=\"-2\" mode=\"9\"",
+          { 0.0f, 0, -3.0f, 0, 2, 1, true, 100.0f, false } },
         { "delay_beat=\"7.9\" trigger=\" 2x\" mode=\"abc\"", { 0.5f, 7, -3.0f, 2, 0, 1, true, 100.0f, false } },
         { "latency_comp=\"yes\" stuck=\"True\"", { 0.5f, 7, -3.0f, 1, 1, 1, true, 100.0f, true } },
         { "latency_comp=\"no\" stuck=\" 1\"", { 0.5f, 7, -3.0f, 1, 1, 1, false, 100.0f, true } },
@@ -211,26 +220,30 @@ TEST (SavedState, LengthFieldLargerThanTheBlockReadsToItsEnd)
 TEST (SavedState, ContentInsideTheElementIsNotRead)
 {
     UlvaneAudioProcessor processor;
-    restore (processor, frame ("<!-- saved --> <?xml version=\"1.0\"?>\n<Palimora_XML mix=\"25\"><P>/<P?<Pa<Pal <?Pa?> <P>/<PaliS>"));
+    restore (
+        processor,
+        frame ("<!-- saved --> <?xml version=\"1.0\"?>\n<Palimora_XML mix=\"25\"><P>/<P?<Pa<Pal <?Pa?> <P>/<PaliS>"));
     EXPECT_EQ (processor.mixParam->get(), 25.0f);
 }
 
 TEST (SavedState, BadBlocksAreIgnoredWhole)
 {
-    auto withLength = [] (juce::MemoryBlock block, juce::uint32 length)
-    {
+    auto withLength = [] (juce::MemoryBlock block, juce::uint32 length) {
         const auto le = juce::ByteOrder::swapIfBigEndian (length);
         std::memcpy (static_cast<char*> (block.getData()) + 4, &le, 4);
         return block;
     };
-    auto withMagic = [] (juce::MemoryBlock block)
-    {
+    auto withMagic = [] (juce::MemoryBlock block) {
         static_cast<char*> (block.getData())[0] = 'X';
         return block;
     };
     const auto good = frameElement ("<Palimora_XML mix=\"25\"/>");
 
-    struct Case { const char* name; juce::MemoryBlock block; };
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock block;
+    };
     const Case cases[] {
         { "empty", {} },
         { "eight bytes", juce::MemoryBlock (good.getData(), 8) },

@@ -50,33 +50,77 @@ juce::StringArray withInput (const ScratchFolder& folder, juce::StringArray rest
 }
 
 const Refusal refusals[] {
-    { "BadValue", stereoInput, [] (auto& f) { return withInput (f, { f.path ("out.wav"), "--trigger", "sometimes" }); },
+    { "BadValue",
+      stereoInput,
+      [] (auto& f) {
+          return withInput (f, { f.path ("out.wav"), "--trigger", "sometimes" });
+      },
       { "--trigger", "'sometimes'", "all, alternating or random" } },
-    { "MissingInput", [] (auto&) {}, [] (auto& f) { return juce::StringArray { f.path ("none.wav"), f.path ("out.wav") }; },
+    { "MissingInput",
+      [] (auto&) {},
+      [] (auto& f) {
+          return juce::StringArray { f.path ("none.wav"), f.path ("out.wav") };
+      },
       { "IN", "none.wav", "does not exist" } },
-    { "InputNotAudio", [] (auto& f) { (f / "notes.wav").replaceWithText ("a shopping list, not audio"); },
-      [] (auto& f) { return juce::StringArray { f.path ("notes.wav"), f.path ("out.wav") }; },
+    { "InputNotAudio",
+      [] (auto& f) { (f / "notes.wav").replaceWithText ("a shopping list, not audio"); },
+      [] (auto& f) {
+          return juce::StringArray { f.path ("notes.wav"), f.path ("out.wav") };
+      },
       { "IN", "notes.wav", "is not a WAV, AIFF" } },
-    { "InputIsFolder", [] (auto& f) { (f / "folder.wav").createDirectory(); },
-      [] (auto& f) { return juce::StringArray { f.path ("folder.wav"), f.path ("out.wav") }; }, { "IN", "is a folder" } },
-    { "InputWithThreeChannels", [] (auto& f) { writeAudio (f / "in.wav", testSignal (3, 4410, 44100), 44100, 16); },
-      [] (auto& f) { return withInput (f, { f.path ("out.wav") }); }, { "IN", "3 channels", "mono or stereo" } },
-    { "OutputFolderMissing", stereoInput, [] (auto& f) { return withInput (f, { f.path ("nowhere/out.wav") }); },
+    { "InputIsFolder",
+      [] (auto& f) { (f / "folder.wav").createDirectory(); },
+      [] (auto& f) {
+          return juce::StringArray { f.path ("folder.wav"), f.path ("out.wav") };
+      },
+      { "IN", "is a folder" } },
+    { "InputWithThreeChannels",
+      [] (auto& f) { writeAudio (f / "in.wav", testSignal (3, 4410, 44100), 44100, 16); },
+      [] (auto& f) { return withInput (f, { f.path ("out.wav") }); },
+      { "IN", "3 channels", "mono or stereo" } },
+    { "OutputFolderMissing",
+      stereoInput,
+      [] (auto& f) { return withInput (f, { f.path ("nowhere/out.wav") }); },
       { "OUT", "nowhere", "does not exist" } },
-    { "OutputIsFolder", [] (auto& f) { stereoInput (f); (f / "taken.wav").createDirectory(); },
-      [] (auto& f) { return withInput (f, { f.path ("taken.wav") }); }, { "OUT", "is a folder" } },
-    { "StateMissing", stereoInput, [] (auto& f) { return withInput (f, { f.path ("out.wav"), "--state", f.path ("none.bin") }); },
+    { "OutputIsFolder",
+      [] (auto& f) {
+          stereoInput (f);
+          (f / "taken.wav").createDirectory();
+      },
+      [] (auto& f) { return withInput (f, { f.path ("taken.wav") }); },
+      { "OUT", "is a folder" } },
+    { "StateMissing",
+      stereoInput,
+      [] (auto& f) {
+          return withInput (f, { f.path ("out.wav"), "--state", f.path ("none.bin") });
+      },
       { "--state", "cannot read" } },
-    { "StateNotAState", [] (auto& f) { stereoInput (f); (f / "junk.bin").replaceWithText ("<Other_XML delay=\"0.5\"/>"); },
-      [] (auto& f) { return withInput (f, { f.path ("out.wav"), "--state", f.path ("junk.bin") }); },
+    { "StateNotAState",
+      [] (auto& f) {
+          stereoInput (f);
+          (f / "junk.bin").replaceWithText ("<Other_XML delay=\"0.5\"/>");
+      },
+      [] (auto& f) {
+          return withInput (f, { f.path ("out.wav"), "--state", f.path ("junk.bin") });
+      },
       { "--state", "not a Palimora saved state" } },
-    { "SizeBeyondMaxSize", stereoInput, [] (auto& f) { return withInput (f, { f.path ("out.wav"), "--size", "1.5" }); },
+    { "SizeBeyondMaxSize",
+      stereoInput,
+      [] (auto& f) {
+          return withInput (f, { f.path ("out.wav"), "--size", "1.5" });
+      },
       { "--size", "medium", "--max-size large" } },
-    { "PlotFolderMissing", stereoInput,
-      [] (auto& f) { return withInput (f, { f.path ("out.wav"), "--plot", f.path ("nowhere/p.png") }); },
+    { "PlotFolderMissing",
+      stereoInput,
+      [] (auto& f) {
+          return withInput (f, { f.path ("out.wav"), "--plot", f.path ("nowhere/p.png") });
+      },
       { "--plot", "does not exist" } },
-    { "SavedStateFolderMissing", stereoInput,
-      [] (auto& f) { return withInput (f, { f.path ("out.wav"), "--save-state", f.path ("nowhere/s.bin") }); },
+    { "SavedStateFolderMissing",
+      stereoInput,
+      [] (auto& f) {
+          return withInput (f, { f.path ("out.wav"), "--save-state", f.path ("nowhere/s.bin") });
+      },
       { "--save-state", "does not exist" } },
 };
 
@@ -120,7 +164,8 @@ TEST (Executable, TakesEverySeedOfTheStateFuzzerSafely)
         stereoInput (folder);
         const auto before = folder.files();
 
-        const auto result = runExecutable (withInput (folder, { folder.path ("out.wav"), "--state", seed.getFullPathName() }));
+        const auto result =
+            runExecutable (withInput (folder, { folder.path ("out.wav"), "--state", seed.getFullPathName() }));
 
         if (states.contains (seed.getFileName()))
         {
@@ -130,7 +175,8 @@ TEST (Executable, TakesEverySeedOfTheStateFuzzerSafely)
         }
 
         EXPECT_EQ (result.status, 2) << seed.getFileName();
-        EXPECT_TRUE (result.output.contains ("is not a Palimora saved state")) << seed.getFileName() << ": " << result.output;
+        EXPECT_TRUE (result.output.contains ("is not a Palimora saved state"))
+            << seed.getFileName() << ": " << result.output;
         EXPECT_EQ (folder.files(), before) << seed.getFileName();
     }
 }
@@ -148,8 +194,8 @@ TEST (Executable, SummarisesASuccessfulRenderOnOneLine)
     const auto lines = juce::StringArray::fromLines (result.output.trimEnd());
     ASSERT_EQ (lines.size(), 1) << result.output;
 
-    for (const auto* part : { "0.50 s of stereo audio at 44100 Hz", "x realtime", "latency 0 samples", "segments reversed",
-                              "random seed 5" })
+    for (const auto* part : { "0.50 s of stereo audio at 44100 Hz", "x realtime", "latency 0 samples",
+                              "segments reversed", "random seed 5" })
         EXPECT_TRUE (lines[0].contains (part)) << "no '" << part << "' in: " << lines[0];
 }
 

@@ -3,7 +3,7 @@
 #include "RenderTestSupport.h"
 
 #if PALIMORA_RENDER_FLAC
-    #include <FLAC/stream_encoder.h>
+#include <FLAC/stream_encoder.h>
 #endif
 
 #include <cmath>
@@ -119,8 +119,8 @@ TEST_P (FileFormats, DryRenderKeepsFormatAndSamples)
     const auto stored = writeInput (c, folder / (juce::String ("in") + extension),
                                     testSignal (c.numChannels, (int) (c.sampleRate * 0.7), c.sampleRate));
 
-    const auto result = runRender ({ folder.path (juce::String ("in") + extension), folder.path ("out.wav"), "--quiet",
-                                     "--mix", "0" });
+    const auto result =
+        runRender ({ folder.path (juce::String ("in") + extension), folder.path ("out.wav"), "--quiet", "--mix", "0" });
     ASSERT_EQ (result.status, 0) << result.err;
 
     const auto out = readAudio (folder / "out.wav");
@@ -157,7 +157,8 @@ TEST_P (OutputFormatOption, WritesTheChosenResolution)
     writeAudio (folder / "in.wav", testSignal (2, 20000, 44100), 44100, c.inputBits);
     const auto stored = readAudio (folder / "in.wav").channels;
 
-    const auto result = runRender ({ folder.path ("in.wav"), folder.path ("out.wav"), "--quiet", "--mix", "0", "--format", c.format });
+    const auto result =
+        runRender ({ folder.path ("in.wav"), folder.path ("out.wav"), "--quiet", "--mix", "0", "--format", c.format });
     ASSERT_EQ (result.status, 0) << result.err;
 
     const auto out = readAudio (folder / "out.wav");
@@ -172,8 +173,10 @@ TEST_P (OutputFormatOption, WritesTheChosenResolution)
 }
 
 INSTANTIATE_TEST_SUITE_P (Conversions, OutputFormatOption,
-                          testing::Values (ConversionCase { 16, "24", 24, false }, ConversionCase { 16, "float", 32, true },
-                                           ConversionCase { 32, "24", 24, false }, ConversionCase { 24, "16", 16, false },
+                          testing::Values (ConversionCase { 16, "24", 24, false },
+                                           ConversionCase { 16, "float", 32, true },
+                                           ConversionCase { 32, "24", 24, false },
+                                           ConversionCase { 24, "16", 16, false },
                                            ConversionCase { 24, "32f", 32, true }));
 } // namespace
 } // namespace rendertest

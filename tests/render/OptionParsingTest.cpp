@@ -35,7 +35,10 @@ bool is (const std::optional<T>& field, T value)
     return field.has_value() && *field == value;
 }
 
-int beatsIndex (const char* shown) { return sizeBeatsChoices.indexOf (shown); }
+int beatsIndex (const char* shown)
+{
+    return sizeBeatsChoices.indexOf (shown);
+}
 
 const Accepted acceptedCases[] {
     { { "--size", "0.4" }, [] (auto& s) { return is (s.sizeSeconds, 0.4); }, "size 0.4 s" },
@@ -43,19 +46,31 @@ const Accepted acceptedCases[] {
     { { "--size", "0.02" }, [] (auto& s) { return is (s.sizeSeconds, 0.02); }, "shortest size" },
     { { "--size", "2s" }, [] (auto& s) { return is (s.sizeSeconds, 2.0); }, "longest size" },
     { { "--size-beats", "1/8" }, [] (auto& s) { return is (s.sizeBeatsIndex, beatsIndex ("1/8")); }, "1/8" },
-    { { "--size-beats", "1/16t" }, [] (auto& s) { return is (s.sizeBeatsIndex, beatsIndex ("1/16 trip")); }, "1/16 trip" },
-    { { "--size-beats", "1/4 dot" }, [] (auto& s) { return is (s.sizeBeatsIndex, beatsIndex ("1/4 dot")); }, "1/4 dot" },
+    { { "--size-beats", "1/16t" },
+      [] (auto& s) { return is (s.sizeBeatsIndex, beatsIndex ("1/16 trip")); },
+      "1/16 trip" },
+    { { "--size-beats", "1/4 dot" },
+      [] (auto& s) { return is (s.sizeBeatsIndex, beatsIndex ("1/4 dot")); },
+      "1/4 dot" },
     { { "--size-beats", "1/2." }, [] (auto& s) { return is (s.sizeBeatsIndex, beatsIndex ("1/2 dot")); }, "1/2 dot" },
-    { { "--size-beats", "1/8 triplet" }, [] (auto& s) { return is (s.sizeBeatsIndex, beatsIndex ("1/8 trip")); }, "1/8 trip" },
+    { { "--size-beats", "1/8 triplet" },
+      [] (auto& s) { return is (s.sizeBeatsIndex, beatsIndex ("1/8 trip")); },
+      "1/8 trip" },
     { { "--size-beats", "1bar" }, [] (auto& s) { return is (s.sizeBeatsIndex, beatsIndex ("1 bar")); }, "1 bar" },
     { { "--size-beats", "1/1" }, [] (auto& s) { return is (s.sizeBeatsIndex, beatsIndex ("1 bar")); }, "1 bar" },
     { { "--trigger-level", "-20" }, [] (auto& s) { return is (s.triggerLevelDb, -20.0f); }, "-20 dB" },
     { { "--trigger-level", "-45dB" }, [] (auto& s) { return is (s.triggerLevelDb, -45.0f); }, "-45 dB" },
     { { "--trigger-level", "0" }, [] (auto& s) { return is (s.triggerLevelDb, 0.0f); }, "0 dB" },
     { { "--trigger", "all" }, [] (auto& s) { return is (s.triggerType, indexOf (TriggerType::all)); }, "Trigger All" },
-    { { "--trigger", "Alternating" }, [] (auto& s) { return is (s.triggerType, indexOf (TriggerType::alternating)); }, "Trigger Alternating" },
-    { { "--trigger", "random" }, [] (auto& s) { return is (s.triggerType, indexOf (TriggerType::random)); }, "Trigger Random" },
-    { { "--mode", "millisecond" }, [] (auto& s) { return is (s.mode, indexOf (TimeMode::millisecond)); }, "Millisecond" },
+    { { "--trigger", "Alternating" },
+      [] (auto& s) { return is (s.triggerType, indexOf (TriggerType::alternating)); },
+      "Trigger Alternating" },
+    { { "--trigger", "random" },
+      [] (auto& s) { return is (s.triggerType, indexOf (TriggerType::random)); },
+      "Trigger Random" },
+    { { "--mode", "millisecond" },
+      [] (auto& s) { return is (s.mode, indexOf (TimeMode::millisecond)); },
+      "Millisecond" },
     { { "--mode", "beat" }, [] (auto& s) { return is (s.mode, indexOf (TimeMode::beat)); }, "Beat" },
     { { "--mode", "LEVEL" }, [] (auto& s) { return is (s.mode, indexOf (TimeMode::level)); }, "Level" },
     { { "--max-size", "small" }, [] (auto& s) { return is (s.maxSize, maxSizeChoices.indexOf ("Small")); }, "Small" },
@@ -68,22 +83,28 @@ const Accepted acceptedCases[] {
     { { "--stuck", "on" }, [] (auto& s) { return is (s.stuck, true); }, "Stuck on" },
     { { "--stuck", "off" }, [] (auto& s) { return is (s.stuck, false); }, "Stuck off" },
     { { "--tempo", "92.5" }, [] (auto& s) { return s.tempo == 92.5; }, "tempo 92.5" },
-    { {}, [] (auto& s) { return s.tempo == 120.0 && s.playing && s.blockSize == 512; }, "120 BPM, playing, 512 by default" },
+    { {},
+      [] (auto& s) { return s.tempo == 120.0 && s.playing && s.blockSize == 512; },
+      "120 BPM, playing, 512 by default" },
     { { "--stopped" }, [] (auto& s) { return ! s.playing; }, "transport stopped" },
     { { "--block", "1" }, [] (auto& s) { return s.blockSize == 1; }, "block 1" },
     { { "--block", "65536" }, [] (auto& s) { return s.blockSize == 65536; }, "block 65536" },
     { { "--seed", "0" }, [] (auto& s) { return is (s.seed, 0u); }, "seed 0" },
     { { "--seed", "4294967295" }, [] (auto& s) { return is (s.seed, 4294967295u); }, "largest seed" },
     { { "--state", "a.bin", "--save-state", "b.bin" },
-      [] (auto& s) { return s.statePath == "a.bin" && s.saveStatePath == "b.bin"; }, "state paths" },
+      [] (auto& s) { return s.statePath == "a.bin" && s.saveStatePath == "b.bin"; },
+      "state paths" },
     { { "--format", "16" }, [] (auto& s) { return s.format == SampleFormat::int16; }, "16-bit" },
     { { "--format", "24" }, [] (auto& s) { return s.format == SampleFormat::int24; }, "24-bit" },
     { { "--format", "float" }, [] (auto& s) { return s.format == SampleFormat::float32; }, "float" },
     { {}, [] (auto& s) { return s.format == SampleFormat::sameAsInput; }, "input's format by default" },
     { { "--plot", "p.png", "--plot-size", "800x450" },
-      [] (auto& s) { return s.plotPath == "p.png" && s.plotWidth == 800 && s.plotHeight == 450; }, "plot 800x450" },
+      [] (auto& s) { return s.plotPath == "p.png" && s.plotWidth == 800 && s.plotHeight == 450; },
+      "plot 800x450" },
     { { "--compensate", "--quiet" }, [] (auto& s) { return s.compensate && s.quiet; }, "flags" },
-    { { "--mix", "10", "--mix", "20" }, [] (auto& s) { return is (s.mixPercent, 20.0f); }, "the last of a repeated option" },
+    { { "--mix", "10", "--mix", "20" },
+      [] (auto& s) { return is (s.mixPercent, 20.0f); },
+      "the last of a repeated option" },
 };
 
 class AcceptedOptions : public testing::TestWithParam<Accepted>
@@ -94,8 +115,8 @@ TEST_P (AcceptedOptions, SetTheSettingTheyName)
 {
     const auto parsed = parse (GetParam().options);
     ASSERT_EQ (parsed.action, ParsedCommandLine::Action::render) << parsed.error;
-    EXPECT_TRUE (GetParam().holds (parsed.settings)) << GetParam().options.joinIntoString (" ") << ": expected "
-                                                     << GetParam().expectation;
+    EXPECT_TRUE (GetParam().holds (parsed.settings))
+        << GetParam().options.joinIntoString (" ") << ": expected " << GetParam().expectation;
 }
 
 INSTANTIATE_TEST_SUITE_P (Table, AcceptedOptions, testing::ValuesIn (acceptedCases));
@@ -111,8 +132,8 @@ TEST (AcceptedOptions, ParametersNotGivenStayUnset)
 struct Rejected
 {
     juce::StringArray args; // whole command line
-    const char* option;     // named in the message
-    const char* accepted;   // what the message offers instead
+    const char* option; // named in the message
+    const char* accepted; // what the message offers instead
 };
 
 const Rejected rejectedCases[] {
@@ -170,14 +191,16 @@ TEST (HelpText, DocumentsEveryOption)
 {
     const auto help = render::helpText();
 
-    for (const auto* option : { "--size", "--size-beats", "--trigger-level", "--trigger", "--mode", "--max-size",
-                                "--time-align", "--mix", "--stuck", "--tempo", "--stopped", "--block", "--state",
-                                "--save-state", "--seed", "--compensate", "--quiet", "--plot", "--plot-size", "--format",
-                                "--help", "--version" })
+    for (const auto* option :
+         { "--size",       "--size-beats", "--trigger-level", "--trigger",    "--mode",    "--max-size",
+           "--time-align", "--mix",        "--stuck",         "--tempo",      "--stopped", "--block",
+           "--state",      "--save-state", "--seed",          "--compensate", "--quiet",   "--plot",
+           "--plot-size",  "--format",     "--help",          "--version" })
         EXPECT_TRUE (help.contains (juce::String (option) + " ")) << option;
 
     // The choices are listed with the names the option takes.
-    for (const auto& names : { render::modeNames(), render::triggerNames(), render::maxSizeNames(), render::sizeBeatsNames() })
+    for (const auto& names :
+         { render::modeNames(), render::triggerNames(), render::maxSizeNames(), render::sizeBeatsNames() })
         for (const auto& name : names)
             EXPECT_TRUE (help.contains (name)) << name;
 }

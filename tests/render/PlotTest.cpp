@@ -48,8 +48,13 @@ struct Plot
 Plot renderPlot (const ScratchFolder& folder, const juce::StringArray& options)
 {
     writeAudio (folder / "in.wav", testSignal (2, 44100 * 3, 44100), 44100, 24);
-    juce::StringArray args { folder.path ("in.wav"), folder.path ("out.wav"), "--quiet", "--plot", folder.path ("plot.png"),
-                             "--plot-size", juce::String (width) + "x" + juce::String (height) };
+    juce::StringArray args { folder.path ("in.wav"),
+                             folder.path ("out.wav"),
+                             "--quiet",
+                             "--plot",
+                             folder.path ("plot.png"),
+                             "--plot-size",
+                             juce::String (width) + "x" + juce::String (height) };
     args.addArray (options);
     const auto result = runRender (args);
     EXPECT_EQ (result.status, 0) << result.err;

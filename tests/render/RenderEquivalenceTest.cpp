@@ -31,21 +31,36 @@ struct EquivalenceCase
 };
 
 const EquivalenceCase equivalenceCases[] {
-    { "BeatQuarterAlternating", 2, 44100, 512, 120, true,
+    { "BeatQuarterAlternating",
+      2,
+      44100,
+      512,
+      120,
+      true,
       { "--mode", "beat", "--size-beats", "1/4", "--trigger", "alternating", "--tempo", "120" },
       [] (auto& p) {
           *p.modeParam = indexOf (TimeMode::beat);
           *p.sizeBeatsParam = sizeBeatsChoices.indexOf ("1/4");
           *p.triggerTypeParam = indexOf (TriggerType::alternating);
       } },
-    { "LevelMonoOddBlocks", 1, 48000, 441, 120, true,
+    { "LevelMonoOddBlocks",
+      1,
+      48000,
+      441,
+      120,
+      true,
       { "--mode", "level", "--trigger-level", "-20", "--size", "0.25" },
       [] (auto& p) {
           *p.modeParam = indexOf (TimeMode::level);
           *p.triggerLevelParam = -20.0f;
           *p.sizeParam = sizeProportion (0.25, 1);
       } },
-    { "MillisecondStuckAt96k", 2, 96000, 1000, 120, true,
+    { "MillisecondStuckAt96k",
+      2,
+      96000,
+      1000,
+      120,
+      true,
       { "--mode", "millisecond", "--size", "0.3", "--max-size", "small", "--stuck", "on" },
       [] (auto& p) {
           *p.modeParam = indexOf (TimeMode::millisecond);
@@ -53,14 +68,24 @@ const EquivalenceCase equivalenceCases[] {
           *p.sizeParam = sizeProportion (0.3, 0);
           *p.stuckParam = true;
       } },
-    { "RandomSmallBlocks", 2, 44100, 64, 120, true,
+    { "RandomSmallBlocks",
+      2,
+      44100,
+      64,
+      120,
+      true,
       { "--mode", "millisecond", "--size", "0.1", "--trigger", "random" },
       [] (auto& p) {
           *p.modeParam = indexOf (TimeMode::millisecond);
           *p.sizeParam = sizeProportion (0.1, 1);
           *p.triggerTypeParam = indexOf (TriggerType::random);
       } },
-    { "StoppedTimeAlignedHalfMix", 2, 44100, 2048, 90, false,
+    { "StoppedTimeAlignedHalfMix",
+      2,
+      44100,
+      2048,
+      90,
+      false,
       { "--size-beats", "1/8", "--tempo", "90", "--stopped", "--time-align", "on", "--mix", "60" },
       [] (auto& p) {
           *p.sizeBeatsParam = sizeBeatsChoices.indexOf ("1/8");
@@ -80,8 +105,10 @@ TEST_P (RenderEquivalence, OutputFileHoldsExactlyWhatTheProcessorProduces)
     const auto input = testSignal (c.numChannels, (int) (c.sampleRate * 2.3), c.sampleRate);
     writeAudio (folder / "in.wav", input, c.sampleRate, 32);
 
-    auto args = juce::StringArray { folder.path ("in.wav"), folder.path ("out.wav"), "--quiet", "--block",
-                                    juce::String (c.blockSize), "--seed", juce::String (seed) };
+    auto args = juce::StringArray {
+        folder.path ("in.wav"), folder.path ("out.wav"), "--quiet", "--block", juce::String (c.blockSize), "--seed",
+        juce::String (seed)
+    };
     args.addArray (c.options);
     const auto result = runRender (args);
     ASSERT_EQ (result.status, 0) << result.err;

@@ -29,7 +29,9 @@ struct AudioFile
 class ScratchFolder
 {
 public:
-    ScratchFolder() : folder (createUniqueTempFolder ("palimora-render-test")) {}
+    ScratchFolder()
+        : folder (createUniqueTempFolder ("palimora-render-test"))
+    {}
 
     ~ScratchFolder() { folder.deleteRecursively(); }
 
@@ -68,7 +70,8 @@ inline Channels testSignal (int numChannels, int length, double sampleRate, uint
         for (int i = 0; i < length; ++i)
         {
             const bool burst = (i / (int) (sampleRate * 0.15)) % 3 == 0;
-            const float tone = 0.1f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
+            const float tone =
+                0.1f * (float) std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate);
             channels[(size_t) ch][(size_t) i] = tone + (burst ? 0.6f * (2.0f * random.nextFloat() - 1.0f) : 0.0f);
         }
     }
@@ -120,7 +123,10 @@ inline AudioFile readAudio (const juce::File& file)
 class FixedTransport : public juce::AudioPlayHead
 {
 public:
-    FixedTransport (double bpm, bool playing) : bpm (bpm), playing (playing) {}
+    FixedTransport (double bpm, bool playing)
+        : bpm (bpm),
+          playing (playing)
+    {}
 
     juce::Optional<PositionInfo> getPosition() const override
     {

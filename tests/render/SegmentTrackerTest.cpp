@@ -12,9 +12,9 @@ struct TrackerCase
 {
     const char* name;
     bool quarterNotes; // Beat 1/4 at 120 BPM (0.5 s); else Millisecond at 0.1 s
-    bool alternates;   // Trigger Alternating: reversed and forward in turn; else Trigger All
+    bool alternates; // Trigger Alternating: reversed and forward in turn; else Trigger All
     int blockSize;
-    bool stuck;        // only the first segment is cut from the input
+    bool stuck; // only the first segment is cut from the input
     bool blocksOutlastSegments;
 };
 
@@ -59,8 +59,8 @@ TEST_P (SegmentTracking, FindsEverySegmentOnItsGrid)
     render::prepareProcessor (processor, playHead, 2, sampleRate, c.blockSize);
 
     render::RenderObserver nothing;
-    const auto result = render::renderBlocks (processor, playHead, *input, c.blockSize, false,
-                                              [] (const auto&) { return true; }, nothing);
+    const auto result = render::renderBlocks (
+        processor, playHead, *input, c.blockSize, false, [] (const auto&) { return true; }, nothing);
     const auto& segments = result.segments.segments();
     ASSERT_FALSE (segments.empty());
 
@@ -110,7 +110,8 @@ TEST (SegmentCount, LeavesOutSegmentsThatWouldPlayPastTheEnd)
     render::prepareProcessor (processor, playHead, 2, sampleRate, 512);
 
     render::RenderObserver nothing;
-    const auto result = render::renderBlocks (processor, playHead, *input, 512, true, [] (const auto&) { return true; }, nothing);
+    const auto result = render::renderBlocks (
+        processor, playHead, *input, 512, true, [] (const auto&) { return true; }, nothing);
 
     // Four seconds hold four whole segments, each playing over the second it was cut from.
     EXPECT_GT ((int) result.segments.segments().size(), 4);

@@ -29,9 +29,11 @@ protected:
     }
 
     ScratchFolder folder;
-    const juce::StringArray everyParameter { "--mode", "level", "--trigger", "random", "--mix", "70", "--max-size", "large",
-                                             "--size", "1.5", "--trigger-level", "-30", "--stuck", "on",
-                                             "--time-align", "on", "--size-beats", "1/8t" };
+    const juce::StringArray everyParameter {
+        "--mode",     "level", "--trigger",    "random", "--mix",           "70",
+        "--max-size", "large", "--size",       "1.5",    "--trigger-level", "-30",
+        "--stuck",    "on",    "--time-align", "on",     "--size-beats",    "1/8t"
+    };
 };
 
 TEST_F (SavedStates, SaveStateWritesWhatThePluginStoresForTheSameSettings)
@@ -62,7 +64,8 @@ TEST_F (SavedStates, RenderFromSavedStateRepeatsTheRenderThatSavedIt)
     options.addArray ({ "--save-state", folder.path ("first.bin") });
     ASSERT_EQ (render ("first.wav", options).status, 0);
 
-    const auto again = render ("again.wav", { "--state", folder.path ("first.bin"), "--save-state", folder.path ("again.bin") });
+    const auto again =
+        render ("again.wav", { "--state", folder.path ("first.bin"), "--save-state", folder.path ("again.bin") });
     ASSERT_EQ (again.status, 0) << again.err;
 
     EXPECT_EQ (fileBytes (folder / "again.bin"), fileBytes (folder / "first.bin"));
@@ -80,7 +83,8 @@ TEST_F (SavedStates, OptionsGivenWithAStateOverrideIt)
     ASSERT_EQ (render ("first.wav", options).status, 0);
 
     // The state has Time Align on and Mix at 70; with both overridden the render is the dry input.
-    ASSERT_EQ (render ("dry.wav", { "--state", folder.path ("state.bin"), "--mix", "0", "--time-align", "off" }).status, 0);
+    ASSERT_EQ (render ("dry.wav", { "--state", folder.path ("state.bin"), "--mix", "0", "--time-align", "off" }).status,
+               0);
 
     const auto input = readAudio (folder / "in.wav").channels;
     const auto dry = readAudio (folder / "dry.wav").channels;
@@ -116,8 +120,9 @@ protected:
         input = testSignal (2, (int) (c.sampleRate * 3.5), c.sampleRate);
         writeAudio (folder / "in.wav", input, c.sampleRate, 32);
 
-        auto args = juce::StringArray { folder.path ("in.wav"), folder.path ("out.wav"), "--quiet", "--time-align", "on",
-                                        "--mix", "0" };
+        auto args = juce::StringArray {
+            folder.path ("in.wav"), folder.path ("out.wav"), "--quiet", "--time-align", "on", "--mix", "0"
+        };
         args.addArray (c.options);
 
         if (compensate)
@@ -170,9 +175,9 @@ TEST (CompensatedSegments, ReversedSegmentsCoverTheInputTheyWereCutFrom)
     const auto input = testSignal (1, (int) sampleRate * 4, sampleRate);
     writeAudio (folder / "in.wav", input, sampleRate, 32);
 
-    const auto result = runRender ({ folder.path ("in.wav"), folder.path ("out.wav"), "--quiet", "--mode", "beat",
-                                     "--size-beats", "1/4", "--tempo", "120", "--trigger", "all", "--time-align", "on",
-                                     "--compensate" });
+    const auto result =
+        runRender ({ folder.path ("in.wav"), folder.path ("out.wav"), "--quiet", "--mode", "beat", "--size-beats",
+                     "1/4", "--tempo", "120", "--trigger", "all", "--time-align", "on", "--compensate" });
     ASSERT_EQ (result.status, 0) << result.err;
     const auto rendered = readAudio (folder / "out.wav");
     const auto& out = rendered.channels[0];
@@ -184,7 +189,8 @@ TEST (CompensatedSegments, ReversedSegmentsCoverTheInputTheyWereCutFrom)
     // Segments are cut on the beat grid from the second beat on.
     for (long start = length; start <= (long) in.size(); start += length)
         for (long j = fade; j < length - fade; ++j)
-            ASSERT_EQ (out[(size_t) (start - length + j)], in[(size_t) (start - j)]) << "segment cut at " << start << ", j " << j;
+            ASSERT_EQ (out[(size_t) (start - length + j)], in[(size_t) (start - j)])
+                << "segment cut at " << start << ", j " << j;
 }
 } // namespace
 } // namespace rendertest

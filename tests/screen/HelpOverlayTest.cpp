@@ -36,12 +36,12 @@ TEST (HelpOverlayValues, PrintedTexts)
         { HelpOverlay::sizeText (0, 0, 0.0f, 0.0f), "20 ms" },
         { HelpOverlay::sizeText (0, 0, 1.0f, 0.0f), "500 ms" },
         { HelpOverlay::sizeText (2, 2, 1.0f, 0.0f), "2000 ms" },
-        { HelpOverlay::sizeText (0, 2, 0.3333f, 0.0f), "680 ms" },  // fixed, no decimals: not 679.934
+        { HelpOverlay::sizeText (0, 2, 0.3333f, 0.0f), "680 ms" }, // fixed, no decimals: not 679.934
         { HelpOverlay::sizeText (1, 1, 0.5f, 7.0f), "1/4" },
-        { HelpOverlay::sizeText (1, 1, 0.5f, 7.9f), "1/4" },        // the index is truncated
-        { HelpOverlay::sizeText (3, 1, 0.5f, 7.0f), "" },           // no such mode
-        { HelpOverlay::sizeText (0, 3, 0.5f, 7.0f), "" },           // no such Max Size
-        { HelpOverlay::sizeText (1, 1, 0.5f, 13.0f), "" },          // no such note value
+        { HelpOverlay::sizeText (1, 1, 0.5f, 7.9f), "1/4" }, // the index is truncated
+        { HelpOverlay::sizeText (3, 1, 0.5f, 7.0f), "" }, // no such mode
+        { HelpOverlay::sizeText (0, 3, 0.5f, 7.0f), "" }, // no such Max Size
+        { HelpOverlay::sizeText (1, 1, 0.5f, 13.0f), "" }, // no such note value
     };
 
     for (const auto& c : cases)
@@ -50,8 +50,8 @@ TEST (HelpOverlayValues, PrintedTexts)
 
 TEST (HelpOverlayValues, NoteNamesInBeatMode)
 {
-    const char* names[] = { "1/16 trip", "1/16", "1/16 dot", "1/8 trip", "1/8", "1/8 dot", "1/4 trip",
-                            "1/4", "1/4 dot", "1/2 trip", "1/2", "1/2 dot", "1 bar" };
+    const char* names[] = { "1/16 trip", "1/16",    "1/16 dot", "1/8 trip", "1/8",     "1/8 dot", "1/4 trip",
+                            "1/4",       "1/4 dot", "1/2 trip", "1/2",      "1/2 dot", "1 bar" };
 
     for (int index = 0; index < 13; ++index)
         EXPECT_EQ (HelpOverlay::sizeText (1, 0, 0.0f, (float) index), names[index]) << index;
@@ -61,7 +61,7 @@ TEST (HelpOverlayValues, NoteNamesInBeatMode)
 struct TopicCase
 {
     juce::Point<int> position;
-    const char* title;  // nullptr: no control, the intro text runs
+    const char* title; // nullptr: no control, the intro text runs
 };
 
 TEST (HelpOverlayTopics, ThePointerSelectsTheFirstRectangleHoldingIt)
@@ -69,8 +69,8 @@ TEST (HelpOverlayTopics, ThePointerSelectsTheFirstRectangleHoldingIt)
     const TopicCase cases[] = {
         { { 293, 55 }, "TRIGGER MODE: MILLISECONDS" },
         { { 402, 138 }, "TRIGGER MODE: MILLISECONDS" },
-        { { 403, 100 }, nullptr },                         // one past its right edge
-        { { 350, 139 }, nullptr },                         // one past its bottom edge
+        { { 403, 100 }, nullptr }, // one past its right edge
+        { { 350, 139 }, nullptr }, // one past its bottom edge
         { { 350, 141 }, "TRIGGER MODE: NOTE VALUE" },
         { { 350, 300 }, "TRIGGER MODE: TRIGGER ON LEVEL" },
         { { 428, 55 }, "TRIGGER TYPE: REVERSE ALL" },
@@ -80,11 +80,11 @@ TEST (HelpOverlayTopics, ThePointerSelectsTheFirstRectangleHoldingIt)
         { { 310, 410 }, "MIX KNOB" },
         { { 410, 440 }, "SIZE KNOB" },
         { { 462, 336 }, "TIME ALIGN MODE" },
-        { { 461, 350 }, nullptr },                         // the left part of the switch
+        { { 461, 350 }, nullptr }, // the left part of the switch
         { { 530, 450 }, "MAXIMUM SIZE" },
         { { 520, 500 }, "STUCK MODE" },
-        { { 100, 300 }, nullptr },                         // over the screen
-        { { -1, -1 }, nullptr },                           // outside the window
+        { { 100, 300 }, nullptr }, // over the screen
+        { { -1, -1 }, nullptr }, // outside the window
         { { 700, 50 }, nullptr },
     };
 
@@ -162,9 +162,9 @@ struct IntroCase
 
 TEST (HelpOverlayIntro, EachStepFollowsItsRules)
 {
-    const auto allPhrases = juce::String ("\nPlease apply safety gel before continuing\n")
-                          + " Futile " + " Powered By Peyote " + " Consume " + " Breed " + " Please Enjoy "
-                          + " Please Use Emergency Exit " + " Reactor Unstable ";
+    const auto allPhrases = juce::String ("\nPlease apply safety gel before continuing\n") + " Futile "
+                            + " Powered By Peyote " + " Consume " + " Breed " + " Please Enjoy "
+                            + " Please Use Emergency Exit " + " Reactor Unstable ";
     const auto long337 = repeated ("0123456789", 337);
     const auto text120 = repeated ("ab", 120);
     const auto dumpOf120 = repeated ("61 62 ", 119 * 3).trimEnd();
@@ -173,8 +173,8 @@ TEST (HelpOverlayIntro, EachStepFollowsItsRules)
         { "a quiet step changes nothing", "abc", script ({ { 0.0, 0.0 }, noPhrases, { 0.0 } }), "abc" },
         { "up to five printable characters, codes rounded half away from zero", "abc",
           script ({ { 0.999, 0.0, 0.999999, 0.75, 0.25, 0.5 }, { 0.0 }, noPhrases, { 0.0 } }), "abc ~g8O" },
-        { "a hexadecimal dump of all but the last character", "Hello",
-          script ({ { 0.0, 0.995 }, noPhrases, { 0.0 } }), "48 65 6c 6c" },
+        { "a hexadecimal dump of all but the last character", "Hello", script ({ { 0.0, 0.995 }, noPhrases, { 0.0 } }),
+          "48 65 6c 6c" },
         { "no dump at exactly 0.99", "Hello", script ({ { 0.0, 0.99 }, noPhrases, { 0.0 } }), "Hello" },
         { "only Please Enjoy comes at 0.97", "x", script ({ { 0.0, 0.0 }, std::vector<double> (8, 0.97), { 0.0 } }),
           "x Please Enjoy " },
@@ -189,8 +189,7 @@ TEST (HelpOverlayIntro, EachStepFollowsItsRules)
         { "a start below zero keeps the whole text as the tail", long337,
           script ({ { 0.0, 0.0 }, noPhrases, { 0.0, 0.0 } }), HelpOverlay::welcomeMessage + long337 },
         { "a long dump starts over in the same step, then reverses", text120,
-          script ({ { 0.0, 0.995 }, noPhrases, { 0.0, 0.98 } }),
-          backwards (HelpOverlay::welcomeMessage + dumpOf120) },
+          script ({ { 0.0, 0.995 }, noPhrases, { 0.0, 0.98 } }), backwards (HelpOverlay::welcomeMessage + dumpOf120) },
     };
 
     for (const auto& c : cases)
@@ -243,8 +242,10 @@ TEST_F (HelpOverlayPaint, TheSheetIsDrawnWholeInEachMode)
     for (const int mode : { 0, 1 })
     {
         overlay.modeIndex = mode;
-        const auto sheet = mode == 1 ? juce::ImageCache::getFromMemory (BinaryData::help_overlay_beats_png, BinaryData::help_overlay_beats_pngSize)
-                                     : juce::ImageCache::getFromMemory (BinaryData::help_overlay_png, BinaryData::help_overlay_pngSize);
+        const auto sheet = mode == 1 ? juce::ImageCache::getFromMemory (BinaryData::help_overlay_beats_png,
+                                                                        BinaryData::help_overlay_beats_pngSize)
+                                     : juce::ImageCache::getFromMemory (BinaryData::help_overlay_png,
+                                                                        BinaryData::help_overlay_pngSize);
 
         EXPECT_TRUE (samePixels (snapshotOf (overlay), sheetOnly, sheet, sheetOnly.getPosition())) << "mode " << mode;
     }
@@ -270,8 +271,10 @@ TEST_F (HelpOverlayPaint, ValuesArePrintedBesideTheirControls)
         { "Max Size label, hidden in Beat mode", 1, { 543, 431, 50, 16 }, false },
     };
 
-    const auto normal = juce::ImageCache::getFromMemory (BinaryData::help_overlay_png, BinaryData::help_overlay_pngSize);
-    const auto beat = juce::ImageCache::getFromMemory (BinaryData::help_overlay_beats_png, BinaryData::help_overlay_beats_pngSize);
+    const auto normal =
+        juce::ImageCache::getFromMemory (BinaryData::help_overlay_png, BinaryData::help_overlay_pngSize);
+    const auto beat =
+        juce::ImageCache::getFromMemory (BinaryData::help_overlay_beats_png, BinaryData::help_overlay_beats_pngSize);
 
     for (const auto& c : cases)
     {

@@ -12,12 +12,13 @@
 class ScriptedDraws
 {
 public:
-    explicit ScriptedDraws (std::vector<double> valuesToHandOut) : values (std::move (valuesToHandOut)) {}
+    explicit ScriptedDraws (std::vector<double> valuesToHandOut)
+        : values (std::move (valuesToHandOut))
+    {}
 
     UniformDraw draw()
     {
-        return [this]
-        {
+        return [this] {
             EXPECT_LT (used, values.size()) << "the rule drew more chances than scripted";
             return used < values.size() ? values[used++] : 0.0;
         };

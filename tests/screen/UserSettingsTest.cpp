@@ -62,7 +62,7 @@ TEST_F (UserSettingsFile, EachWriteIsOnDiskAtOnceAndReadsBack)
 // with "1" and tells the screen; where they disagree the editor wins and "0" is stored.
 struct StartupCase
 {
-    const char* stored;  // nullptr: no file
+    const char* stored; // nullptr: no file
     bool screenReadsOn;
     bool finallyOn;
     const char* finallyStored;
@@ -71,10 +71,8 @@ struct StartupCase
 TEST_F (UserSettingsFile, ScreenAndEditorReadingsSettle)
 {
     const StartupCase cases[] = {
-        { nullptr, true, true, "(missing)" },
-        { "1", true, true, "1" },
-        { "0", false, false, "0" },
-        { "2", true, false, "0" },
+        { nullptr, true, true, "(missing)" }, { "1", true, true, "1" },
+        { "0", false, false, "0" },           { "2", true, false, "0" },
         { "abc", false, false, "abc" },
     };
 
@@ -108,10 +106,8 @@ struct Damage
 
 TEST_F (UserSettingsFile, DamagedOrUnreadableCountsAsMissing)
 {
-    const auto writeBytes = [] (std::vector<std::string> parts)
-    {
-        return [parts] (const juce::File& file)
-        {
+    const auto writeBytes = [] (std::vector<std::string> parts) {
+        return [parts] (const juce::File& file) {
             juce::MemoryBlock bytes;
 
             for (const auto& part : parts)
@@ -127,16 +123,14 @@ TEST_F (UserSettingsFile, DamagedOrUnreadableCountsAsMissing)
         { "compressed header, garbage body", writeBytes ({ "CPRP", "\x01\x02\x03 not a gzip stream" }), true },
         { "plain header, absurd count", writeBytes ({ "PROP", "\xff\xff\xff\x7f", "key" }), true },
         { "valid file cut short",
-          [] (const juce::File& file)
-          {
+          [] (const juce::File& file) {
               juce::MemoryBlock whole;
               file.loadFileAsData (whole);
               file.replaceWithData (whole.getData(), whole.getSize() / 2);
           },
           true },
         { "a folder in its place",
-          [] (const juce::File& file)
-          {
+          [] (const juce::File& file) {
               file.deleteFile();
               file.createDirectory();
           },

@@ -58,6 +58,8 @@ TickCase tickCase (const char* rule, std::function<void (TickCase&)> set)
     return c;
 }
 
+// One case per line, as a table reads.
+// clang-format off
 const TickCase tickCases[] = {
     tickCase ("animation off: back to frame 0, nothing drawn, no repaint", [] (TickCase& c) {
         c.highSpeed = false; c.frame = 17; c.expectedFrame = 0; c.expectedRepaint = false; }),
@@ -104,6 +106,7 @@ const TickCase tickCases[] = {
     tickCase ("the normal rate ignores chances a moving knob would take", [] (TickCase& c) {
         c.frame = 30; c.draws = { 0.9 }; c.expectedFrame = 31; }),
 };
+// clang-format on
 
 TEST_F (VideoScreenTest, TickRules)
 {
@@ -133,8 +136,7 @@ TEST_F (VideoScreenTest, TickRules)
 
 TEST_F (VideoScreenTest, TheTimerDrawsFromTheScreensOwnSeededGenerator)
 {
-    const auto framesOver = [this] (uint32_t seed)
-    {
+    const auto framesOver = [this] (uint32_t seed) {
         VideoScreen screen (lookAndFeel);
         screen.seedRandom (seed);
         screen.fastGlitch = true;
@@ -161,7 +163,7 @@ TEST_F (VideoScreenTest, TheTimerDrawsFromTheScreensOwnSeededGenerator)
 struct ClipCase
 {
     int mode, triggerType;
-    const char* data;  // nullptr: the previous clip stays
+    const char* data; // nullptr: the previous clip stays
     int size;
 };
 
@@ -238,7 +240,9 @@ juce::Point<int> pointWhereTheyDiffer (const juce::Image& clip, int frame, const
             const auto a = clip.getPixelAt (x, frame * 517 + y);
             const auto b = overlay.getPixelAt (x - 1, y - 1);
 
-            if (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue()) > 120)
+            if (std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen())
+                    + std::abs (a.getBlue() - b.getBlue())
+                > 120)
                 return { x, y };
         }
 
@@ -250,7 +254,7 @@ struct OverlayCase
     const char* what;
     bool highSpeed;
     float mix;
-    float overlayShare;  // 0 = the clip alone, 1 = the overlay alone
+    float overlayShare; // 0 = the clip alone, 1 = the overlay alone
 };
 
 TEST_F (VideoScreenTest, MixOverlayOpacityFollowsMix)
@@ -274,7 +278,8 @@ TEST_F (VideoScreenTest, MixOverlayOpacityFollowsMix)
         screen.mixValue = c.mix;
 
         const auto shown = snapshotOf (screen).getPixelAt (p.x, p.y);
-        const auto expected = clip.getPixelAt (p.x, p.y).interpolatedWith (overlay.getPixelAt (p.x - 1, p.y - 1), c.overlayShare);
+        const auto expected =
+            clip.getPixelAt (p.x, p.y).interpolatedWith (overlay.getPixelAt (p.x - 1, p.y - 1), c.overlayShare);
 
         EXPECT_NEAR (shown.getRed(), expected.getRed(), 2) << c.what;
         EXPECT_NEAR (shown.getGreen(), expected.getGreen(), 2) << c.what;
@@ -315,11 +320,17 @@ TEST_F (VideoScreenTest, GlitchFramesAndTheLatencyPlateAreDrawnFromTheirOwnImage
 //==============================================================================
 TEST_F (VideoScreenTest, MurderCpuMenuShowsTheStateAndTogglesIt)
 {
-    struct MenuCase { bool startsOn; int result; bool endsOn; const char* stored; };
+    struct MenuCase
+    {
+        bool startsOn;
+        int result;
+        bool endsOn;
+        const char* stored;
+    };
     const MenuCase cases[] = {
         { true, VideoScreen::menuItemMurderCpu, false, "0" },
         { false, VideoScreen::menuItemMurderCpu, true, "1" },
-        { true, 0, true, "1" },   // dismissed
+        { true, 0, true, "1" }, // dismissed
         { false, 0, false, "0" },
     };
 

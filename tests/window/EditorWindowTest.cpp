@@ -25,8 +25,14 @@ struct HostEar : juce::AudioProcessorListener
         r.changedInsideGesture = r.changedInsideGesture && r.gestureBegins > r.gestureEnds;
     }
     void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { ++records[index].gestureBegins; }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ++records[index].gestureEnds; }
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override
+    {
+        ++records[index].gestureBegins;
+    }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override
+    {
+        ++records[index].gestureEnds;
+    }
 
     int totalChanges() const
     {
@@ -39,7 +45,18 @@ struct HostEar : juce::AudioProcessorListener
     std::map<int, Record> records;
 };
 
-enum ParameterIndex { sizeIndex, sizeBeatsIndex, triggerLevelIndex, triggerTypeIndex, modeIndex, maxSizeIndex, timeAlignIndex, mixIndex, stuckIndex };
+enum ParameterIndex
+{
+    sizeIndex,
+    sizeBeatsIndex,
+    triggerLevelIndex,
+    triggerTypeIndex,
+    modeIndex,
+    maxSizeIndex,
+    timeAlignIndex,
+    mixIndex,
+    stuckIndex
+};
 
 class EditorWindow : public testing::Test
 {
@@ -67,9 +84,10 @@ protected:
         ASSERT_NE (editor->getPeer(), nullptr);
         // The platform peer records the keyboard modifiers of every event before passing it on.
         juce::ModifierKeys::currentModifiers = modifiers;
-        editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), modifiers,
-                                             juce::MouseInputSource::defaultPressure,
-                                             juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+        editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(),
+                                             modifiers, juce::MouseInputSource::defaultPressure,
+                                             juce::MouseInputSource::defaultOrientation,
+                                             juce::Time::currentTimeMillis());
     }
 
     void press (juce::Point<int> p, juce::ModifierKeys extra = {})
@@ -112,20 +130,34 @@ TEST_F (EditorWindow, OpensShowingTheStoredParameters)
     EXPECT_FALSE (editor->sizeKnob.isVisible());
     EXPECT_TRUE (editor->maxSizeCover.isVisible());
     EXPECT_EQ (editor->stuckButton.getName(), "Rivorivev");
-    EXPECT_EQ (UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::wrapperType_VST), "Palimora VST v1.03.249");
-    EXPECT_EQ (UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::wrapperType_VST3), "Palimora VST3 v1.03.249");
-    EXPECT_EQ (UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::wrapperType_AudioUnitv3), "Palimora AU v1.03.249");
-    EXPECT_EQ (UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::wrapperType_Standalone), "Palimora  v1.03.249");
+    EXPECT_EQ (UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::wrapperType_VST),
+               "Palimora VST v1.03.249");
+    EXPECT_EQ (UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::wrapperType_VST3),
+               "Palimora VST3 v1.03.249");
+    EXPECT_EQ (UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::wrapperType_AudioUnitv3),
+               "Palimora AU v1.03.249");
+    EXPECT_EQ (UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::wrapperType_Standalone),
+               "Palimora  v1.03.249");
 }
 
 TEST_F (EditorWindow, ClickingARadioButtonSetsItsParameterOnceInsideAGesture)
 {
-    struct Case { const char* name; juce::Point<int> point; int parameter; int index; };
+    struct Case
+    {
+        const char* name;
+        juce::Point<int> point;
+        int parameter;
+        int index;
+    };
     const Case cases[] {
-        { "Alternating", alternatingPlate, triggerTypeIndex, 1 }, { "Random", randomPlate, triggerTypeIndex, 2 },
-        { "All", allPlate, triggerTypeIndex, 0 }, { "Millisecond", millisecondPlate, modeIndex, 0 },
-        { "Level", levelPlate, modeIndex, 2 }, { "Small", smallKey, maxSizeIndex, 0 },
-        { "Large", largeKey, maxSizeIndex, 2 }, { "Medium", mediumKey, maxSizeIndex, 1 },
+        { "Alternating", alternatingPlate, triggerTypeIndex, 1 },
+        { "Random", randomPlate, triggerTypeIndex, 2 },
+        { "All", allPlate, triggerTypeIndex, 0 },
+        { "Millisecond", millisecondPlate, modeIndex, 0 },
+        { "Level", levelPlate, modeIndex, 2 },
+        { "Small", smallKey, maxSizeIndex, 0 },
+        { "Large", largeKey, maxSizeIndex, 2 },
+        { "Medium", mediumKey, maxSizeIndex, 1 },
     };
 
     for (const auto& c : cases)
@@ -156,9 +188,9 @@ TEST_F (EditorWindow, TimeAlignSwitchTogglesItsParameter)
 
 TEST_F (EditorWindow, HostAutomationMovesTheControlsWithinOneTickAndSendsNothingBack)
 {
-    processor.modeParam->setValueNotifyingHost (1.0f);        // Level
+    processor.modeParam->setValueNotifyingHost (1.0f); // Level
     processor.triggerTypeParam->setValueNotifyingHost (0.5f); // Alternating
-    processor.maxSizeParam->setValueNotifyingHost (0.0f);     // Small
+    processor.maxSizeParam->setValueNotifyingHost (0.0f); // Small
     processor.timeAlignParam->setValueNotifyingHost (1.0f);
     processor.stuckParam->setValueNotifyingHost (1.0f);
     processor.sizeParam->setValueNotifyingHost (0.25f);
@@ -255,7 +287,11 @@ TEST_F (EditorWindow, TriggerLightLagsByTheMaxSizeHistory)
     processor.modeParam->setValueNotifyingHost (1.0f);
     tick();
 
-    struct Case { float maxSize; int lag; };
+    struct Case
+    {
+        float maxSize;
+        int lag;
+    };
     for (const auto& c : { Case { 0.0f, 6 }, Case { 0.5f, 14 }, Case { 1.0f, 29 } })
     {
         processor.maxSizeParam->setValueNotifyingHost (c.maxSize);

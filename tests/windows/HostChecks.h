@@ -37,7 +37,8 @@ bool expect (bool ok, const std::string& what)
 template <typename T>
 bool expectEqual (const T& actual, const T& expected, const std::string& what)
 {
-    return expect (actual == expected, what + ": got " + std::to_string (actual) + ", expected " + std::to_string (expected));
+    return expect (actual == expected,
+                   what + ": got " + std::to_string (actual) + ", expected " + std::to_string (expected));
 }
 
 bool expectEqual (const std::string& actual, const std::string& expected, const std::string& what)
@@ -95,8 +96,9 @@ LONG WINAPI reportCrash (EXCEPTION_POINTERS* info)
     std::printf ("FAILED [%s] crashed: exception 0x%08lx at %p\n", currentSection.c_str(),
                  (unsigned long) info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
     const CONTEXT& c = *info->ContextRecord;
-    std::printf ("  rax %016llx rbx %016llx rcx %016llx rdx %016llx\n  rsi %016llx rdi %016llx rbp %016llx rsp %016llx\n",
-                 c.Rax, c.Rbx, c.Rcx, c.Rdx, c.Rsi, c.Rdi, c.Rbp, c.Rsp);
+    std::printf (
+        "  rax %016llx rbx %016llx rcx %016llx rdx %016llx\n  rsi %016llx rdi %016llx rbp %016llx rsp %016llx\n", c.Rax,
+        c.Rbx, c.Rcx, c.Rdx, c.Rsi, c.Rdi, c.Rbp, c.Rsp);
 
     const auto base = (uintptr_t) pluginModule;
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*> (pluginModule);
@@ -163,8 +165,9 @@ const FreshParameter freshParameters[] = {
 std::string freshStateText()
 {
     const char* const attributes[][2] = {
-        { "delay", "0.5" }, { "delay_beat", "7" }, { "trigger_level", "-10.0" }, { "trigger", "0" }, { "mode", "1" },
-        { "time_range", "1" }, { "latency_comp", "0" }, { "mix", "100.0" }, { "stuck", "0" },
+        { "delay", "0.5" },      { "delay_beat", "7" }, { "trigger_level", "-10.0" },
+        { "trigger", "0" },      { "mode", "1" },       { "time_range", "1" },
+        { "latency_comp", "0" }, { "mix", "100.0" },    { "stuck", "0" },
     };
     std::string text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Palimora_XML";
     for (const auto& a : attributes)

@@ -191,28 +191,26 @@ intptr_t hostCallback (vst::AEffect*, int32_t opcode, int32_t, intptr_t, void* p
 {
     switch (opcode)
     {
-        case vst::audioMasterVersion:               return 2400;
-        case vst::audioMasterGetSampleRate:         return (intptr_t) host.sampleRate;
-        case vst::audioMasterGetBlockSize:          return host.blockSize;
+        case vst::audioMasterVersion: return 2400;
+        case vst::audioMasterGetSampleRate: return (intptr_t) host.sampleRate;
+        case vst::audioMasterGetBlockSize: return host.blockSize;
         case vst::audioMasterGetCurrentProcessLevel: return 0;
-        case vst::audioMasterIOChanged:             ++host.ioChangedCalls; return 1;
+        case vst::audioMasterIOChanged: ++host.ioChangedCalls; return 1;
         case vst::audioMasterSizeWindow:
         case vst::audioMasterUpdateDisplay:
         case vst::audioMasterAutomate:
         case vst::audioMasterBeginEdit:
-        case vst::audioMasterEndEdit:               return 1;
-        case vst::audioMasterGetVendorVersion:      return 1;
+        case vst::audioMasterEndEdit: return 1;
+        case vst::audioMasterGetVendorVersion: return 1;
         case vst::audioMasterGetVendorString:
-        case vst::audioMasterGetProductString:
-            std::strcpy (static_cast<char*> (ptr), "Palimora test host");
-            return 1;
+        case vst::audioMasterGetProductString: std::strcpy (static_cast<char*> (ptr), "Palimora test host"); return 1;
         case vst::audioMasterGetTime:
             if (! host.provideTimeInfo)
                 return 0;
             host.timeInfo.sampleRate = host.sampleRate;
             return (intptr_t) &host.timeInfo;
         case vst::audioMasterCanDo:
-        default:                                    return 0;
+        default: return 0;
     }
 }
 
@@ -302,7 +300,8 @@ public:
     }
 
     // Processes one stereo block from separate input and output buffers, as hosts do.
-    void process (std::vector<float>& inL, std::vector<float>& inR, std::vector<float>& outL, std::vector<float>& outR) const
+    void process (std::vector<float>& inL, std::vector<float>& inR, std::vector<float>& outL,
+                  std::vector<float>& outR) const
     {
         float* inputs[] = { inL.data(), inR.data() };
         float* outputs[] = { outL.data(), outR.data() };
@@ -333,7 +332,12 @@ void checkIdentity()
     expect (e.processReplacing != nullptr, "processReplacing is set");
     expect (e.object != nullptr, "object is set");
 
-    struct FlagCase { const char* name; int32_t bit; bool set; };
+    struct FlagCase
+    {
+        const char* name;
+        int32_t bit;
+        bool set;
+    };
     const FlagCase flagCases[] = {
         { "has editor", vst::flagHasEditor, true },
         { "can replacing", vst::flagCanReplacing, true },
@@ -343,7 +347,8 @@ void checkIdentity()
         { "can double replacing", vst::flagCanDoubleReplacing, false },
     };
     for (const auto& c : flagCases)
-        expect (((e.flags & c.bit) != 0) == c.set, std::string ("flag '") + c.name + "' should be " + (c.set ? "set" : "clear"));
+        expect (((e.flags & c.bit) != 0) == c.set,
+                std::string ("flag '") + c.name + "' should be " + (c.set ? "set" : "clear"));
 }
 
 void checkStrings()
@@ -352,7 +357,12 @@ void checkStrings()
     if (! expect (p.valid(), "effect created"))
         return;
 
-    struct StringCase { int32_t opcode; const char* name; const char* expected; };
+    struct StringCase
+    {
+        int32_t opcode;
+        const char* name;
+        const char* expected;
+    };
     const StringCase stringCases[] = {
         { vst::effGetEffectName, "effect name", "Palimora" },
         { vst::effGetVendorString, "vendor", "Vexmoor Industries" },
@@ -361,7 +371,12 @@ void checkStrings()
     for (const auto& c : stringCases)
         expectEqual (p.text (c.opcode), std::string (c.expected), c.name);
 
-    struct NumberCase { int32_t opcode; const char* name; intptr_t expected; };
+    struct NumberCase
+    {
+        int32_t opcode;
+        const char* name;
+        intptr_t expected;
+    };
     const NumberCase numberCases[] = {
         { vst::effGetVendorVersion, "vendor version", 0x10002 },
         { vst::effGetVstVersion, "VST version", 2400 },
@@ -377,14 +392,27 @@ void checkCanDo()
     if (! expect (p.valid(), "effect created"))
         return;
 
-    struct CanDoCase { const char* question; intptr_t answer; };
+    struct CanDoCase
+    {
+        const char* question;
+        intptr_t answer;
+    };
     const CanDoCase cases[] = {
-        { "receiveVstEvents", -1 },      { "receiveVstMidiEvent", -1 }, { "receiveVstMidiEvents", -1 },
-        { "sendVstEvents", -1 },         { "sendVstMidiEvent", -1 },    { "sendVstMidiEvents", -1 },
-        { "receiveVstTimeInfo", 1 },     { "conformsToWindowRules", 1 }, { "supportsViewDpiScaling", 1 },
-        { "bypass", 1 },                 { "openCloseAnyThread", -1 },  { "MPE", 0 },
+        { "receiveVstEvents", -1 },
+        { "receiveVstMidiEvent", -1 },
+        { "receiveVstMidiEvents", -1 },
+        { "sendVstEvents", -1 },
+        { "sendVstMidiEvent", -1 },
+        { "sendVstMidiEvents", -1 },
+        { "receiveVstTimeInfo", 1 },
+        { "conformsToWindowRules", 1 },
+        { "supportsViewDpiScaling", 1 },
+        { "bypass", 1 },
+        { "openCloseAnyThread", -1 },
+        { "MPE", 0 },
         { "hasCockosExtensions", (intptr_t) (int32_t) 0xbeef0000 },
-        { "offline", 0 },                { "", 0 },
+        { "offline", 0 },
+        { "", 0 },
     };
     for (const auto& c : cases)
     {
@@ -409,7 +437,12 @@ void checkParameters()
         expectEqual (p.text (vst::effGetParamDisplay, c.index), std::string (c.display), what + " display");
     }
 
-    struct SetCase { int32_t index; float value; const char* display; };
+    struct SetCase
+    {
+        int32_t index;
+        float value;
+        const char* display;
+    };
     const SetCase changes[] = {
         { paramSize, 0.0f, "0.02" },
         { paramSize, 1.0f, "1.00" },
@@ -473,8 +506,8 @@ void checkChunks()
             return;
 
         const auto block = fresh.chunk (programChunk);
-        expect (block == frame (freshStateText()), kind + " of a fresh instance is the framed default document, got "
-                                                       + describeBlock (block));
+        expect (block == frame (freshStateText()),
+                kind + " of a fresh instance is the framed default document, got " + describeBlock (block));
 
         Instance source;
         Instance restored;
@@ -487,7 +520,11 @@ void checkChunks()
         expect (restored.chunk (programChunk) == saved, kind + " saved again is the same block");
     }
 
-    struct BadBlock { const char* name; std::vector<uint8_t> bytes; };
+    struct BadBlock
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
     std::vector<uint8_t> wrongMagic = frame (freshStateText());
     wrongMagic[3] = '?';
     const std::string otherTag = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Other mix=\"0.0\"/>";
@@ -517,7 +554,13 @@ void checkChunks()
 class Feeder
 {
 public:
-    Feeder (Instance& p, int blockSize) : plugin (p), inL (blockSize), inR (blockSize), outL (blockSize), outR (blockSize) {}
+    Feeder (Instance& p, int blockSize)
+        : plugin (p),
+          inL (blockSize),
+          inR (blockSize),
+          outL (blockSize),
+          outR (blockSize)
+    {}
 
     void run (int blocks, const std::function<void (int channel, int64_t n, float out)>& observe)
     {
@@ -567,7 +610,11 @@ void checkMixZeroIsIdentity()
 
 void checkSizeTextFollowsMaxSize()
 {
-    struct Case { float maxSize; const char* display; };
+    struct Case
+    {
+        float maxSize;
+        const char* display;
+    };
     const Case cases[] = { { choiceFirst, "0.26" }, { choiceSecond, "0.51" }, { choiceThird, "1.01" } };
     for (const auto& c : cases)
     {
@@ -673,8 +720,8 @@ HWND createHostWindow()
     windowClass.lpszClassName = L"PalimoraTestHost";
     windowClass.hbrBackground = CreateSolidBrush (RGB (255, 0, 255));
     RegisterClassW (&windowClass);
-    return CreateWindowExW (0, windowClass.lpszClassName, L"Palimora", WS_OVERLAPPEDWINDOW, 0, 0, 700, 700,
-                            nullptr, nullptr, windowClass.hInstance, nullptr);
+    return CreateWindowExW (0, windowClass.lpszClassName, L"Palimora", WS_OVERLAPPEDWINDOW, 0, 0, 700, 700, nullptr,
+                            nullptr, windowClass.hInstance, nullptr);
 }
 
 // Sizes the host window so that its client area is exactly the editor's rectangle.
@@ -742,7 +789,8 @@ bool writeBmp (const Picture& picture, const char* path)
     header.biPlanes = 1;
     header.biBitCount = 32;
     header.biCompression = BI_RGB;
-    const bool ok = std::fwrite (&fileHeader, sizeof fileHeader, 1, f) == 1 && std::fwrite (&header, sizeof header, 1, f) == 1
+    const bool ok = std::fwrite (&fileHeader, sizeof fileHeader, 1, f) == 1
+                    && std::fwrite (&header, sizeof header, 1, f) == 1
                     && std::fwrite (picture.pixels.data(), 1, imageBytes, f) == imageBytes;
     return std::fclose (f) == 0 && ok;
 }
@@ -768,7 +816,12 @@ void checkEditor (const char* screenshotPath)
 
     fitClientArea (window, width, height);
     // Let the view paint and run a few of its timer ticks.
-    pumpMessagesUntil ([&] { p.call (vst::effEditIdle); return false; }, 1500);
+    pumpMessagesUntil (
+        [&] {
+            p.call (vst::effEditIdle);
+            return false;
+        },
+        1500);
 
     const Picture picture = captureClientArea (window);
     expect (writeBmp (picture, screenshotPath), std::string ("screenshot written to ") + screenshotPath);

@@ -51,10 +51,14 @@ class Ref
 {
 public:
     Ref() = default;
-    explicit Ref (Interface* p) : ptr (p) {}
+    explicit Ref (Interface* p)
+        : ptr (p)
+    {}
     Ref (const Ref&) = delete;
     Ref& operator= (const Ref&) = delete;
-    Ref (Ref&& other) noexcept : ptr (std::exchange (other.ptr, nullptr)) {}
+    Ref (Ref&& other) noexcept
+        : ptr (std::exchange (other.ptr, nullptr))
+    {}
     Ref& operator= (Ref&& other) noexcept
     {
         std::swap (ptr, other.ptr);
@@ -124,7 +128,8 @@ public:
 
     tresult PLUGIN_API queryInterface (const TUID iid, void** obj) override
     {
-        if (FUnknownPrivate::iidEqual (iid, FUnknown::iid) || FUnknownPrivate::iidEqual (iid, Vst::IHostApplication::iid))
+        if (FUnknownPrivate::iidEqual (iid, FUnknown::iid)
+            || FUnknownPrivate::iidEqual (iid, Vst::IHostApplication::iid))
             *obj = static_cast<Vst::IHostApplication*> (this);
         else if (FUnknownPrivate::iidEqual (iid, Vst::IComponentHandler::iid))
             *obj = static_cast<Vst::IComponentHandler*> (this);
@@ -149,7 +154,10 @@ HostContext hostContext;
 class ValueQueue : public Vst::IParamValueQueue
 {
 public:
-    ValueQueue (Vst::ParamID id, Vst::ParamValue value) : id (id), value (value) {}
+    ValueQueue (Vst::ParamID id, Vst::ParamValue value)
+        : id (id),
+          value (value)
+    {}
 
     Vst::ParamID PLUGIN_API getParameterId() override { return id; }
     int32 PLUGIN_API getPointCount() override { return 1; }
@@ -409,7 +417,8 @@ constexpr int32 testBlock = 512;
 
 // Feeds the test signal block by block and hands every output sample, with its absolute
 // index, to the observer.
-void feed (Instance& p, int blocks, int64& position, const std::function<void (int channel, int64 n, float out)>& observe)
+void feed (Instance& p, int blocks, int64& position,
+           const std::function<void (int channel, int64 n, float out)>& observe)
 {
     std::vector<float> inL (testBlock), inR (testBlock), outL (testBlock), outR (testBlock);
     for (int b = 0; b < blocks; ++b)
@@ -479,7 +488,12 @@ void checkBuses()
     expectEqual (bus.channelCount, 2, "input channels");
     expect ((bus.flags & Vst::BusInfo::kDefaultActive) != 0, "the input bus is active by default");
 
-    struct LayoutCase { const char* name; Vst::SpeakerArrangement in, out; bool accepted; };
+    struct LayoutCase
+    {
+        const char* name;
+        Vst::SpeakerArrangement in, out;
+        bool accepted;
+    };
     const LayoutCase layouts[] = {
         { "stereo in, stereo out", Vst::SpeakerArr::kStereo, Vst::SpeakerArr::kStereo, true },
         { "mono in, mono out", Vst::SpeakerArr::kMono, Vst::SpeakerArr::kMono, true },
@@ -610,7 +624,8 @@ void checkMixZeroIsIdentity()
     expect (p.start (testRate, testBlock, Vst::kRealtime), "processing set up");
 
     int64 position = 0, mismatches = 0;
-    feed (p, 200, position, [&] (int channel, int64 n, float out) { mismatches += out != testSignal (channel, n) ? 1 : 0; });
+    feed (p, 200, position,
+          [&] (int channel, int64 n, float out) { mismatches += out != testSignal (channel, n) ? 1 : 0; });
     expectEqual ((long long) mismatches, 0LL, "samples differing from the input with Mix 0");
 }
 
@@ -671,7 +686,8 @@ Wav readFloatWav (const char* path)
             const auto tag = le (b, body, 2);
             numChannels = (int) le (b, body + 2, 2);
             wav.sampleRate = le (b, body + 4, 4);
-            isFloat = le (b, body + 14, 2) == 32 && (tag == 3 || (tag == 0xfffe && size >= 26 && le (b, body + 24, 2) == 3));
+            isFloat =
+                le (b, body + 14, 2) == 32 && (tag == 3 || (tag == 0xfffe && size >= 26 && le (b, body + 24, 2) == 3));
         }
         else if (id == "data" && isFloat && numChannels > 0)
         {
@@ -679,7 +695,8 @@ Wav readFloatWav (const char* path)
             wav.channels.assign ((size_t) numChannels, std::vector<float> (frames));
             for (size_t i = 0; i < frames; ++i)
                 for (int ch = 0; ch < numChannels; ++ch)
-                    std::memcpy (&wav.channels[(size_t) ch][i], b.data() + body + (i * (size_t) numChannels + (size_t) ch) * 4, 4);
+                    std::memcpy (&wav.channels[(size_t) ch][i],
+                                 b.data() + body + (i * (size_t) numChannels + (size_t) ch) * 4, 4);
         }
         at = body + size + (size & 1);
     }
@@ -733,8 +750,8 @@ void checkRender (const char* inputPath, const char* statePath, const char* refe
             differing += difference != 0.0 ? 1 : 0;
             largest = std::max (largest, difference);
         }
-    expect (differing == 0, what + ": " + std::to_string (differing) + " samples differ from the Linux render, by up to "
-                                + std::to_string (largest));
+    expect (differing == 0, what + ": " + std::to_string (differing)
+                                + " samples differ from the Linux render, by up to " + std::to_string (largest));
 }
 } // namespace
 
@@ -755,10 +772,11 @@ int main (int argc, char** argv)
         return 1;
     }
     using InitModule = bool (*)();
-    using GetFactory = IPluginFactory* (*)();
+    using GetFactory = IPluginFactory* (*) ();
     const auto initDll = reinterpret_cast<InitModule> (reinterpret_cast<void*> (GetProcAddress (module, "InitDll")));
     const auto exitDll = reinterpret_cast<InitModule> (reinterpret_cast<void*> (GetProcAddress (module, "ExitDll")));
-    const auto getFactory = reinterpret_cast<GetFactory> (reinterpret_cast<void*> (GetProcAddress (module, "GetPluginFactory")));
+    const auto getFactory =
+        reinterpret_cast<GetFactory> (reinterpret_cast<void*> (GetProcAddress (module, "GetPluginFactory")));
     if (initDll == nullptr || exitDll == nullptr || getFactory == nullptr)
     {
         std::printf ("FAILED %s lacks InitDll, ExitDll or GetPluginFactory\n0 passed, 1 failed\n", binary.c_str());
@@ -778,8 +796,7 @@ int main (int argc, char** argv)
     runSection ("Mix 0 passes input through", checkMixZeroIsIdentity);
     runSection ("latency with Time Align", checkLatencies);
     for (int i = 2; i + 2 < argc; i += 3)
-        runSection ("same as Linux: " + stem (argv[i + 2]),
-                    [&] { checkRender (argv[i], argv[i + 1], argv[i + 2]); });
+        runSection ("same as Linux: " + stem (argv[i + 2]), [&] { checkRender (argv[i], argv[i + 1], argv[i + 2]); });
 
     factory->release();
     runSection ("module exit", [&] { expect (exitDll(), "ExitDll succeeds"); });

@@ -1,7 +1,7 @@
 #include "AudioFiles.h"
 
 #if PALIMORA_RENDER_FLAC
-    #include "FlacFormat.h"
+#include "FlacFormat.h"
 #endif
 
 #include <cmath>
@@ -15,7 +15,10 @@ namespace
 constexpr double minimumSampleRate = 1000.0;
 constexpr double maximumSampleRate = 768000.0;
 
-juce::String quoted (const juce::File& file) { return "'" + file.getFullPathName() + "'"; }
+juce::String quoted (const juce::File& file)
+{
+    return "'" + file.getFullPathName() + "'";
+}
 
 juce::String acceptedInputFormats()
 {
@@ -125,9 +128,9 @@ bool canWrite (const juce::File& file, const juce::String& what, juce::String& e
 }
 
 PendingFile::PendingFile (const juce::File& target)
-    : targetFile (target), temporary (target, juce::TemporaryFile::useHiddenFile)
-{
-}
+    : targetFile (target),
+      temporary (target, juce::TemporaryFile::useHiddenFile)
+{}
 
 std::unique_ptr<juce::FileOutputStream> PendingFile::createStream() const
 {
@@ -138,7 +141,8 @@ std::unique_ptr<juce::FileOutputStream> PendingFile::createStream() const
 bool PendingFile::write (const juce::MemoryBlock& bytes) const
 {
     auto stream = createStream();
-    return stream != nullptr && stream->write (bytes.getData(), bytes.getSize()) && (stream->flush(), stream->getStatus().wasOk());
+    return stream != nullptr && stream->write (bytes.getData(), bytes.getSize())
+           && (stream->flush(), stream->getStatus().wasOk());
 }
 
 bool PendingFile::commit() const
@@ -183,7 +187,9 @@ bool PendingWav::write (const juce::AudioBuffer<float>& block)
         auto& out = ints[(size_t) ch];
 
         for (int i = 0; i < numSamples; ++i)
-            out[(size_t) i] = (int) ((uint32_t) (int) juce::jlimit (-scale, scale - 1.0, std::round ((double) x[i] * scale)) << shift);
+            out[(size_t) i] =
+                (int) ((uint32_t) (int) juce::jlimit (-scale, scale - 1.0, std::round ((double) x[i] * scale))
+                       << shift);
 
         pointers.push_back (out.data());
     }

@@ -41,7 +41,9 @@ private:
 class PendingWav
 {
 public:
-    explicit PendingWav (const juce::File& target) : file (target) {}
+    explicit PendingWav (const juce::File& target)
+        : file (target)
+    {}
 
     // Returns an error line naming OUT, or an empty string.
     juce::String open (double sampleRate, int numChannels, int bitsPerSample);

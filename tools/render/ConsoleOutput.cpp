@@ -10,9 +10,15 @@ constexpr double showAfterMs = 1000.0;
 constexpr double redrawEveryMs = 100.0;
 constexpr int barWidth = 30;
 
-double nowMs() { return juce::Time::getMillisecondCounterHiRes(); }
+double nowMs()
+{
+    return juce::Time::getMillisecondCounterHiRes();
+}
 
-juce::String channelsName (int n) { return n == 1 ? "mono" : "stereo"; }
+juce::String channelsName (int n)
+{
+    return n == 1 ? "mono" : "stereo";
+}
 
 // 120 as "120", 92.5 as "92.5".
 juce::String plainNumber (double value)
@@ -22,7 +28,11 @@ juce::String plainNumber (double value)
 }
 } // namespace
 
-ProgressBar::ProgressBar (std::ostream& s, bool isEnabled) : stream (s), enabled (isEnabled), started (nowMs()) {}
+ProgressBar::ProgressBar (std::ostream& s, bool isEnabled)
+    : stream (s),
+      enabled (isEnabled),
+      started (nowMs())
+{}
 
 void ProgressBar::update (juce::int64 done, juce::int64 total)
 {
@@ -58,9 +68,10 @@ juce::String summaryLine (const RenderSummary& s)
     juce::String line;
     line << s.input << " -> " << s.output << ": " << juce::String (s.audioSeconds, 2) << " s of "
          << channelsName (s.numChannels) << " audio at " << juce::String ((int) s.sampleRate) << " Hz in "
-         << juce::String (s.wallSeconds, 2) << " s (" << juce::String (s.audioSeconds / std::max (1.0e-6, s.wallSeconds), 1)
-         << "x realtime); latency " << s.latency << " samples (" << juce::String (1000.0 * s.latency / s.sampleRate, 1)
-         << " ms" << (s.compensated && s.latency > 0 ? ", compensated" : "") << "); "
+         << juce::String (s.wallSeconds, 2) << " s ("
+         << juce::String (s.audioSeconds / std::max (1.0e-6, s.wallSeconds), 1) << "x realtime); latency " << s.latency
+         << " samples (" << juce::String (1000.0 * s.latency / s.sampleRate, 1) << " ms"
+         << (s.compensated && s.latency > 0 ? ", compensated" : "") << "); "
          << (s.reversedIsLowerBound ? "at least " : "") << s.reversed << (s.reversed == 1 ? " segment" : " segments")
          << " reversed";
 

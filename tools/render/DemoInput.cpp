@@ -30,7 +30,7 @@ struct Hit
 // One bar; the last bar ends in a snare fill.
 std::vector<Hit> barPattern (int bar)
 {
-    std::vector<Hit> hits { { 0, Drum::kick, 1.0f }, { 6, Drum::kick, 0.8f }, { 8, Drum::kick, 1.0f },
+    std::vector<Hit> hits { { 0, Drum::kick, 1.0f },  { 6, Drum::kick, 0.8f },   { 8, Drum::kick, 1.0f },
                             { 4, Drum::snare, 0.9f }, { 12, Drum::snare, 0.9f }, { 14, Drum::openHat, 0.5f } };
 
     for (int step = 0; step < 14; step += 2)
@@ -49,7 +49,7 @@ std::vector<Hit> barPattern (int bar)
 struct Voice
 {
     double length; // seconds
-    float pan;     // 0 left ... 1 right
+    float pan; // 0 left ... 1 right
 };
 
 // The sound of one drum `t` seconds after its hit; `noise` is white noise in [-1, 1] and `previousNoise`
@@ -70,7 +70,8 @@ float drumSample (Drum drum, double t, float noise, float& previousNoise, double
         }
 
         case Drum::snare:
-            return (float) (0.45 * std::sin (twoPi * 190.0 * t) * std::exp (-t / 0.05) + 0.6 * bright * std::exp (-t / 0.12));
+            return (float) (0.45 * std::sin (twoPi * 190.0 * t) * std::exp (-t / 0.05)
+                            + 0.6 * bright * std::exp (-t / 0.12));
 
         case Drum::closedHat: return (float) (0.3 * bright * std::exp (-t / 0.025));
         case Drum::openHat: return (float) (0.3 * bright * std::exp (-t / 0.16));
@@ -105,8 +106,9 @@ void addHit (juce::AudioBuffer<float>& out, double sampleRate, juce::int64 at, c
 
     for (int i = 0; i < n; ++i)
     {
-        const float x = hit.velocity * drumSample (hit.drum, i / sampleRate, 2.0f * random.nextFloat() - 1.0f,
-                                                   previousNoise, phase, sampleRate);
+        const float x =
+            hit.velocity
+            * drumSample (hit.drum, i / sampleRate, 2.0f * random.nextFloat() - 1.0f, previousNoise, phase, sampleRate);
         out.addSample (0, (int) at + i, left * x);
         out.addSample (1, (int) at + i, right * x);
     }
@@ -130,7 +132,8 @@ juce::AudioBuffer<float> drumLoop (double sampleRate)
 
     for (int bar = 0; bar < bars; ++bar)
         for (const auto& hit : barPattern (bar))
-            addHit (out, sampleRate, (juce::int64) std::llround ((bar * stepsPerBar + hit.step) * stepSeconds * sampleRate), hit,
+            addHit (out, sampleRate,
+                    (juce::int64) std::llround ((bar * stepsPerBar + hit.step) * stepSeconds * sampleRate), hit,
                     random);
 
     normalise (out, loopPeak);

@@ -13,16 +13,17 @@ class FlacReader : public juce::AudioFormatReader
 {
 public:
     explicit FlacReader (juce::InputStream* stream)
-        : juce::AudioFormatReader (stream, "FLAC"), decoder (FLAC__stream_decoder_new())
+        : juce::AudioFormatReader (stream, "FLAC"),
+          decoder (FLAC__stream_decoder_new())
     {
         if (decoder == nullptr)
             return;
 
-        const auto status = FLAC__stream_decoder_init_stream (decoder, readCallback, seekCallback, tellCallback,
-                                                              lengthCallback, eofCallback, writeCallback,
-                                                              metadataCallback, errorCallback, this);
-        ok = status == FLAC__STREAM_DECODER_INIT_STATUS_OK && FLAC__stream_decoder_process_until_end_of_metadata (decoder)
-             && sampleRate > 0 && numChannels > 0;
+        const auto status =
+            FLAC__stream_decoder_init_stream (decoder, readCallback, seekCallback, tellCallback, lengthCallback,
+                                              eofCallback, writeCallback, metadataCallback, errorCallback, this);
+        ok = status == FLAC__STREAM_DECODER_INIT_STATUS_OK
+             && FLAC__stream_decoder_process_until_end_of_metadata (decoder) && sampleRate > 0 && numChannels > 0;
     }
 
     ~FlacReader() override
@@ -39,7 +40,8 @@ public:
         if (! decodeUpTo (startSampleInFile, numSamples))
             return false;
 
-        const auto available = (int) std::clamp<juce::int64> (pendingStart + pendingLength() - startSampleInFile, 0, numSamples);
+        const auto available =
+            (int) std::clamp<juce::int64> (pendingStart + pendingLength() - startSampleInFile, 0, numSamples);
         const auto from = (size_t) (startSampleInFile - pendingStart);
 
         for (int ch = 0; ch < numDestChannels; ++ch)
@@ -83,7 +85,8 @@ private:
 
         pendingStart = start;
 
-        while (pendingLength() < count && FLAC__stream_decoder_get_state (decoder) != FLAC__STREAM_DECODER_END_OF_STREAM)
+        while (pendingLength() < count
+               && FLAC__stream_decoder_get_state (decoder) != FLAC__STREAM_DECODER_END_OF_STREAM)
             if (! FLAC__stream_decoder_process_single (decoder))
                 return false;
 
@@ -100,19 +103,22 @@ private:
         return got > 0 ? FLAC__STREAM_DECODER_READ_STATUS_CONTINUE : FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
     }
 
-    static FLAC__StreamDecoderSeekStatus seekCallback (const FLAC__StreamDecoder*, FLAC__uint64 offset, void* clientData)
+    static FLAC__StreamDecoderSeekStatus seekCallback (const FLAC__StreamDecoder*, FLAC__uint64 offset,
+                                                       void* clientData)
     {
         return self (clientData).input->setPosition ((juce::int64) offset) ? FLAC__STREAM_DECODER_SEEK_STATUS_OK
                                                                            : FLAC__STREAM_DECODER_SEEK_STATUS_ERROR;
     }
 
-    static FLAC__StreamDecoderTellStatus tellCallback (const FLAC__StreamDecoder*, FLAC__uint64* offset, void* clientData)
+    static FLAC__StreamDecoderTellStatus tellCallback (const FLAC__StreamDecoder*, FLAC__uint64* offset,
+                                                       void* clientData)
     {
         *offset = (FLAC__uint64) self (clientData).input->getPosition();
         return FLAC__STREAM_DECODER_TELL_STATUS_OK;
     }
 
-    static FLAC__StreamDecoderLengthStatus lengthCallback (const FLAC__StreamDecoder*, FLAC__uint64* length, void* clientData)
+    static FLAC__StreamDecoderLengthStatus lengthCallback (const FLAC__StreamDecoder*, FLAC__uint64* length,
+                                                           void* clientData)
     {
         *length = (FLAC__uint64) self (clientData).input->getTotalLength();
         return FLAC__STREAM_DECODER_LENGTH_STATUS_OK;
@@ -174,7 +180,9 @@ bool startsWithFlacMarker (juce::InputStream& stream)
 }
 } // namespace
 
-FlacFormat::FlacFormat() : juce::AudioFormat ("FLAC file", ".flac") {}
+FlacFormat::FlacFormat()
+    : juce::AudioFormat ("FLAC file", ".flac")
+{}
 
 juce::AudioFormatReader* FlacFormat::createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails)
 {

@@ -17,7 +17,8 @@ public:
     bool canDoMono() override { return true; }
     bool isCompressed() override { return true; }
 
-    juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream, bool deleteStreamIfOpeningFails) override;
+    juce::AudioFormatReader* createReaderFor (juce::InputStream* sourceStream,
+                                              bool deleteStreamIfOpeningFails) override;
 
     // Never asked for: the renderer writes WAV.
     juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,

@@ -25,8 +25,9 @@ juce::String applySize (UlvaneAudioProcessor& processor, double seconds)
 
     // The range ends are floats; a size typed as the end itself must not fall just outside it.
     if (seconds > (double) range.end + 1.0e-9)
-        return "--size: " + juce::String (seconds) + " seconds is beyond Max Size " + maxSizeNames()[maxSize] + " (up to "
-               + juce::String (range.end) + "); add --max-size " + maxSizeNames()[smallestMaxSizeHolding (seconds)];
+        return "--size: " + juce::String (seconds) + " seconds is beyond Max Size " + maxSizeNames()[maxSize]
+               + " (up to " + juce::String (range.end) + "); add --max-size "
+               + maxSizeNames()[smallestMaxSizeHolding (seconds)];
 
     const double proportion = (seconds - (double) range.start) / (double) (range.end - range.start);
     *processor.sizeParam = (float) juce::jlimit (0.0, 1.0, proportion);
@@ -126,7 +127,8 @@ RenderResult renderBlocks (UlvaneAudioProcessor& processor, RenderPlayHead& play
         readInto (input, buffer, position, n);
 
         if (position < result.length)
-            observer.inputBlock (viewOf (buffer, 0, (int) std::min<juce::int64> (n, result.length - position)), position);
+            observer.inputBlock (viewOf (buffer, 0, (int) std::min<juce::int64> (n, result.length - position)),
+                                 position);
 
         playHead.moveTo (position);
         processor.processBlock (buffer, midi);

@@ -19,8 +19,8 @@ juce::String loadState (UlvaneAudioProcessor& processor, const juce::MemoryBlock
 juce::String applySettings (UlvaneAudioProcessor& processor, const RenderSettings& settings);
 
 // Lays the processor out for `numChannels`, gives it the play head and prepares it as a host does.
-void prepareProcessor (UlvaneAudioProcessor& processor, RenderPlayHead& playHead, int numChannels,
-                       double sampleRate, int blockSize);
+void prepareProcessor (UlvaneAudioProcessor& processor, RenderPlayHead& playHead, int numChannels, double sampleRate,
+                       int blockSize);
 
 // The random trigger draws of both engines, from one number.
 void seedRandomTriggers (UlvaneAudioProcessor& processor, uint32_t seed);
@@ -37,12 +37,12 @@ public:
 
 struct RenderResult
 {
-    bool written = false;       // false when the output refused a block
-    juce::int64 length = 0;     // samples per channel, in and out
-    int latency = 0;            // reported by the processor for these settings
-    int compensation = 0;       // samples removed from the start of the output
+    bool written = false; // false when the output refused a block
+    juce::int64 length = 0; // samples per channel, in and out
+    int latency = 0; // reported by the processor for these settings
+    int compensation = 0; // samples removed from the start of the output
     double wallSeconds = 0;
-    SegmentTracker segments;    // positions in processed samples (output position + compensation)
+    SegmentTracker segments; // positions in processed samples (output position + compensation)
 
     // Reversed segments that start playing within the output; the silence run on for --compensate
     // and Time Align's delay can carry later ones past its end.

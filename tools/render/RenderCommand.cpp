@@ -53,7 +53,8 @@ void loadStateFile (UlvaneAudioProcessor& processor, const juce::String& path)
 {
     const auto file = resolve (path);
     juce::MemoryBlock bytes;
-    require (file.existsAsFile() && file.loadFileAsData (bytes), "--state: cannot read '" + file.getFullPathName() + "'");
+    require (file.existsAsFile() && file.loadFileAsData (bytes),
+             "--state: cannot read '" + file.getFullPathName() + "'");
     requireNoError (loadState (processor, bytes, "--state: '" + file.getFullPathName() + "'"));
 }
 
@@ -66,7 +67,8 @@ uint32_t chooseSeed (const RenderSettings& settings)
 class CommandObserver : public RenderObserver
 {
 public:
-    CommandObserver (ProgressBar& bar, int plotColumns, juce::int64 length, bool wantsPlot) : bar (bar)
+    CommandObserver (ProgressBar& bar, int plotColumns, juce::int64 length, bool wantsPlot)
+        : bar (bar)
     {
         if (wantsPlot)
             columns.emplace (plotColumns, length);
@@ -88,7 +90,10 @@ public:
 
     struct Columns
     {
-        Columns (int n, juce::int64 length) : first (n, length), second (n, length) {}
+        Columns (int n, juce::int64 length)
+            : first (n, length),
+              second (n, length)
+        {}
         WaveformColumns first, second;
     };
 
@@ -101,9 +106,14 @@ private:
 juce::MemoryBlock plotPng (const RenderSettings& settings, const CommandObserver::Columns& columns,
                            const RenderResult& result, double sampleRate, const juce::String& caption)
 {
-    PlotData data { columns.first, columns.second, result.segments.segments(), result.compensation, sampleRate,
-                    result.length, resolve (settings.inputPath).getFileName() + juce::String::fromUTF8 ("  \xe2\x86\x92  ")
-                                       + resolve (settings.outputPath).getFileName(),
+    PlotData data { columns.first,
+                    columns.second,
+                    result.segments.segments(),
+                    result.compensation,
+                    sampleRate,
+                    result.length,
+                    resolve (settings.inputPath).getFileName() + juce::String::fromUTF8 ("  \xe2\x86\x92  ")
+                        + resolve (settings.outputPath).getFileName(),
                     caption };
     return encodePng (drawPlot (data, settings.plotWidth, settings.plotHeight));
 }
@@ -135,15 +145,17 @@ int render (const RenderSettings& settings, std::ostream& out, std::ostream& err
     ProgressBar bar (err, errIsTerminal && ! settings.quiet);
     const int plotColumns = PlotLayout::forSize (settings.plotWidth, settings.plotHeight).inputPane.getWidth();
     CommandObserver observer (bar, plotColumns, input->lengthInSamples, settings.plotPath.isNotEmpty());
-    const auto result = renderBlocks (processor, playHead, *input, settings.blockSize, settings.compensate,
-                                      [&wav] (const auto& block) { return wav.write (block); }, observer);
+    const auto result = renderBlocks (
+        processor, playHead, *input, settings.blockSize, settings.compensate,
+        [&wav] (const auto& block) { return wav.write (block); }, observer);
     bar.finish();
     require (result.written, "OUT: writing '" + resolve (settings.outputPath).getFullPathName() + "' failed");
 
     // Everything is written beside its target first and renamed at the end, so a failure leaves nothing.
     std::optional<PendingFile> plot, state;
-    const auto caption = describeSettings (processor, settings.tempo, settings.playing)
-                         + (result.compensation > 0 ? juce::String::fromUTF8 (" \xc2\xb7 latency removed") : juce::String());
+    const auto caption =
+        describeSettings (processor, settings.tempo, settings.playing)
+        + (result.compensation > 0 ? juce::String::fromUTF8 (" \xc2\xb7 latency removed") : juce::String());
 
     if (observer.columns.has_value())
     {
@@ -165,10 +177,17 @@ int render (const RenderSettings& settings, std::ostream& out, std::ostream& err
 
     if (! settings.quiet)
     {
-        RenderSummary summary { settings.inputPath, settings.outputPath, (double) result.length / sampleRate,
-                                result.wallSeconds, sampleRate, numChannels, result.latency,
-                                result.reversedInOutput(), result.compensation > 0,
-                                result.segments.mayHaveMissed(), std::nullopt };
+        RenderSummary summary { settings.inputPath,
+                                settings.outputPath,
+                                (double) result.length / sampleRate,
+                                result.wallSeconds,
+                                sampleRate,
+                                numChannels,
+                                result.latency,
+                                result.reversedInOutput(),
+                                result.compensation > 0,
+                                result.segments.mayHaveMissed(),
+                                std::nullopt };
 
         if (processor.triggerTypeParam->getIndex() == indexOf (TriggerType::random))
             summary.randomSeed = seed;
@@ -186,20 +205,15 @@ int runCommandLine (const juce::StringArray& args, std::ostream& out, std::ostre
 
     switch (parsed.action)
     {
-        case ParsedCommandLine::Action::showHelp:
-            out << helpText();
-            return success;
+        case ParsedCommandLine::Action::showHelp: out << helpText(); return success;
 
         case ParsedCommandLine::Action::showVersion:
             out << programName << " " << JucePlugin_VersionString << "\n";
             return success;
 
-        case ParsedCommandLine::Action::fail:
-            err << programName << ": " << parsed.error << "\n";
-            return badRequest;
+        case ParsedCommandLine::Action::fail: err << programName << ": " << parsed.error << "\n"; return badRequest;
 
-        case ParsedCommandLine::Action::render:
-            break;
+        case ParsedCommandLine::Action::render: break;
     }
 
     try

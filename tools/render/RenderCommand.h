@@ -10,7 +10,7 @@ namespace render
 enum ExitStatus
 {
     success = 0,
-    failed = 1,    // something unforeseen, such as running out of memory
+    failed = 1, // something unforeseen, such as running out of memory
     badRequest = 2 // a bad option or value, an unreadable input, an unwritable output
 };
 

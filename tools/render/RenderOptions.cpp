@@ -178,9 +178,8 @@ juce::String numberInRange (const juce::String& option, const juce::String& valu
 juce::String plotSize (const juce::String& value, RenderSettings& s)
 {
     const auto parts = juce::StringArray::fromTokens (value.toLowerCase(), "x", "");
-    const auto accepted = "WIDTHxHEIGHT in pixels, e.g. 1200x640, each side from "
-                          + juce::String (minimumPlotWidth) + "x" + juce::String (minimumPlotHeight) + " to "
-                          + juce::String (maximumPlotSide);
+    const auto accepted = "WIDTHxHEIGHT in pixels, e.g. 1200x640, each side from " + juce::String (minimumPlotWidth)
+                          + "x" + juce::String (minimumPlotHeight) + " to " + juce::String (maximumPlotSide);
 
     if (parts.size() != 2)
         return rejected ("--plot-size", value, accepted);
@@ -233,23 +232,28 @@ juce::String pathWithExtension (const juce::String& option, const juce::String& 
 const std::vector<Option>& options()
 {
     static const std::vector<Option> table {
-        { "--mode", "MODE", "segment timing: millisecond (--size), beat (--size-beats at --tempo) or level (--size, started "
-                            "when the input rises above --trigger-level) [beat]",
+        { "--mode", "MODE",
+          "segment timing: millisecond (--size), beat (--size-beats at --tempo) or level (--size, started "
+          "when the input rises above --trigger-level) [beat]",
           [] (auto& s, auto& v) { return choice ("--mode", v, modeNames(), s.mode); } },
-        { "--size", "SECONDS", "segment length in millisecond and level modes, 0.02 up to the --max-size limit; "
-                               "\"400ms\" also works [0.51]",
+        { "--size", "SECONDS",
+          "segment length in millisecond and level modes, 0.02 up to the --max-size limit; "
+          "\"400ms\" also works [0.51]",
           [] (auto& s, auto& v) {
-              return numberInRange ("--size", v, parseSeconds (v),
-                                    { minimumSizeSeconds, maximumSizeSeconds, "seconds from 0.02 to 2 (\"400ms\" also works)" },
-                                    s.sizeSeconds);
+              return numberInRange (
+                  "--size", v, parseSeconds (v),
+                  { minimumSizeSeconds, maximumSizeSeconds, "seconds from 0.02 to 2 (\"400ms\" also works)" },
+                  s.sizeSeconds);
           } },
         { "--max-size", "RANGE", "longest --size: small (0.5 s), medium (1 s) or large (2 s) [medium]",
           [] (auto& s, auto& v) { return choice ("--max-size", v, maxSizeNames(), s.maxSize); } },
-        { "--size-beats", "NOTE", "segment length in beat mode: 1/16t 1/16 1/16d 1/8t 1/8 1/8d 1/4t 1/4 1/4d 1/2t 1/2 1/2d "
-                                  "1bar (t triplet, d dotted) [1/4]",
+        { "--size-beats", "NOTE",
+          "segment length in beat mode: 1/16t 1/16 1/16d 1/8t 1/8 1/8d 1/4t 1/4 1/4d 1/2t 1/2 1/2d "
+          "1bar (t triplet, d dotted) [1/4]",
           [] (auto& s, auto& v) { return choice ("--size-beats", v, sizeBeatsNames(), s.sizeBeatsIndex); } },
-        { "--trigger", "TYPE", "which segments play reversed: all, alternating (reversed and forward in turn) or random "
-                               "(about one in three) [all]",
+        { "--trigger", "TYPE",
+          "which segments play reversed: all, alternating (reversed and forward in turn) or random "
+          "(about one in three) [all]",
           [] (auto& s, auto& v) { return choice ("--trigger", v, triggerNames(), s.triggerType); } },
         { "--trigger-level", "DB", "input level that starts a segment in level mode, -45 to 0 dB [-10]",
           [] (auto& s, auto& v) {
@@ -263,11 +267,15 @@ const std::vector<Option>& options()
           } },
         { "--stuck", "on|off", "freeze the last completed segment and keep replaying it [off]",
           [] (auto& s, auto& v) { return onOff ("--stuck", v, s.stuck); } },
-        { "--time-align", "on|off", "delay dry and effect so each reversed segment lines up with its source; adds "
-                                    "latency [off]",
+        { "--time-align", "on|off",
+          "delay dry and effect so each reversed segment lines up with its source; adds "
+          "latency [off]",
           [] (auto& s, auto& v) { return onOff ("--time-align", v, s.timeAlign); } },
         { "--compensate", nullptr, "remove the reported latency, so with --time-align on the output lines up with IN",
-          [] (auto& s, auto&) { s.compensate = true; return juce::String(); } },
+          [] (auto& s, auto&) {
+              s.compensate = true;
+              return juce::String();
+          } },
         { "--tempo", "BPM", "host tempo, 1 to 999 [120]",
           [] (auto& s, auto& v) {
               std::optional<double> tempo;
@@ -277,7 +285,10 @@ const std::vector<Option>& options()
               return error;
           } },
         { "--stopped", nullptr, "render with the host transport stopped (default: playing from the first sample)",
-          [] (auto& s, auto&) { s.playing = false; return juce::String(); } },
+          [] (auto& s, auto&) {
+              s.playing = false;
+              return juce::String();
+          } },
         { "--block", "N", "samples per processed block, 1 to 65536 [512]",
           [] (auto& s, auto& v) {
               const auto n = parseWholeNumber (v, 1, maximumBlockSize);
@@ -298,8 +309,9 @@ const std::vector<Option>& options()
               s.seed = (uint32_t) *n;
               return juce::String();
           } },
-        { "--state", "FILE", "start from a saved state (the bytes the plug-in stores in a project); options given "
-                             "here override it",
+        { "--state", "FILE",
+          "start from a saved state (the bytes the plug-in stores in a project); options given "
+          "here override it",
           [] (auto& s, auto& v) { return path ("--state", v, s.statePath); } },
         { "--save-state", "FILE", "write the state the render used, in the same form",
           [] (auto& s, auto& v) { return path ("--save-state", v, s.saveStatePath); } },
@@ -310,7 +322,10 @@ const std::vector<Option>& options()
         { "--plot-size", "WxH", "size of the plot in pixels [1200x640]",
           [] (auto& s, auto& v) { return plotSize (v, s); } },
         { "--quiet", nullptr, "no progress bar and no summary line",
-          [] (auto& s, auto&) { s.quiet = true; return juce::String(); } },
+          [] (auto& s, auto&) {
+              s.quiet = true;
+              return juce::String();
+          } },
     };
 
     return table;
@@ -373,10 +388,22 @@ ParsedCommandLine checkPositionals (ParsedCommandLine result, const juce::String
 }
 } // namespace
 
-juce::StringArray sizeBeatsNames() { return typedNames (sizeBeatsChoices); }
-juce::StringArray triggerNames() { return typedNames (triggerTypeChoices); }
-juce::StringArray modeNames() { return typedNames (modeChoices); }
-juce::StringArray maxSizeNames() { return typedNames (maxSizeChoices); }
+juce::StringArray sizeBeatsNames()
+{
+    return typedNames (sizeBeatsChoices);
+}
+juce::StringArray triggerNames()
+{
+    return typedNames (triggerTypeChoices);
+}
+juce::StringArray modeNames()
+{
+    return typedNames (modeChoices);
+}
+juce::StringArray maxSizeNames()
+{
+    return typedNames (maxSizeChoices);
+}
 
 ParsedCommandLine parseCommandLine (const juce::StringArray& args)
 {
@@ -455,7 +482,8 @@ juce::String helpText()
 
     for (const auto& option : options())
     {
-        const auto left = juce::String ("  ") + option.name + (option.valueName != nullptr ? juce::String (" ") + option.valueName : "");
+        const auto left = juce::String ("  ") + option.name
+                          + (option.valueName != nullptr ? juce::String (" ") + option.valueName : "");
         text << left.paddedRight (' ', helpIndent) << wrapped (option.help) << "\n";
     }
 

@@ -10,9 +10,10 @@ class RenderPlayHead : public juce::AudioPlayHead
 {
 public:
     RenderPlayHead (double bpm, bool playing, double sampleRate)
-        : bpm (bpm), playing (playing), sampleRate (sampleRate)
-    {
-    }
+        : bpm (bpm),
+          playing (playing),
+          sampleRate (sampleRate)
+    {}
 
     juce::Optional<PositionInfo> getPosition() const override
     {

@@ -18,9 +18,9 @@ void SegmentTracker::afterBlock (const ReverseEngine& engine, int64_t blockEnd, 
 
     // Stuck replays the frozen segment once an earlier one has reached its fade-out; only fresh
     // captures have a source in the input.
-    const bool earlierCompleted = ! found.empty()
-                                  && start - found.back().start >= found.back().length - engine.fadeLength;
-    found.push_back ({ start, engine.segmentLength, ! engine.playbackIsForward, ! (engine.stuck && earlierCompleted),
-                       outputDelay });
+    const bool earlierCompleted =
+        ! found.empty() && start - found.back().start >= found.back().length - engine.fadeLength;
+    found.push_back (
+        { start, engine.segmentLength, ! engine.playbackIsForward, ! (engine.stuck && earlierCompleted), outputDelay });
 }
 } // namespace render

@@ -10,11 +10,11 @@ namespace render
 // A segment the engine started, in samples counted from the first processed sample.
 struct Segment
 {
-    int64_t start;     // first sample the segment plays on, at the engine's output
-    int length;        // samples it plays for, and the length it was cut at
+    int64_t start; // first sample the segment plays on, at the engine's output
+    int length; // samples it plays for, and the length it was cut at
     bool reversed;
-    bool captured;     // cut from the input just before `start`; false when Stuck replays a frozen one
-    int outputDelay;   // Time Align's delay of the effect signal after the engine
+    bool captured; // cut from the input just before `start`; false when Stuck replays a frozen one
+    int outputDelay; // Time Align's delay of the effect signal after the engine
 };
 
 // Watches one engine between blocks and notes every segment that started in the block. Only the last

@@ -57,7 +57,10 @@ struct TimeAxis
     juce::Rectangle<int> columns;
     double samplesPerPixel;
 
-    float xOf (juce::int64 sample) const { return (float) columns.getX() + (float) ((double) sample / samplesPerPixel); }
+    float xOf (juce::int64 sample) const
+    {
+        return (float) columns.getX() + (float) ((double) sample / samplesPerPixel);
+    }
 };
 
 float yOf (const juce::Rectangle<int>& pane, float value)
@@ -122,7 +125,8 @@ void drawGrid (juce::Graphics& g, const juce::Rectangle<int>& pane, const TimeAx
         g.fillRect (juce::Rectangle<float> ((float) pane.getX(), yOf (pane, v), (float) pane.getWidth(), 1.0f));
 
     for (double t = stepSamples; t < (double) length; t += stepSamples)
-        g.fillRect (juce::Rectangle<float> (axis.xOf ((juce::int64) t), (float) pane.getY(), 1.0f, (float) pane.getHeight()));
+        g.fillRect (
+            juce::Rectangle<float> (axis.xOf ((juce::int64) t), (float) pane.getY(), 1.0f, (float) pane.getHeight()));
 }
 
 void drawWave (juce::Graphics& g, const juce::Rectangle<int>& pane, const WaveformColumns& wave, juce::Colour colour)
@@ -164,7 +168,8 @@ void drawPaneFrame (juce::Graphics& g, const juce::Rectangle<int>& pane, const j
     g.drawText (name, tag, juce::Justification::centred);
 }
 
-void drawTimeLabels (juce::Graphics& g, const PlotLayout& layout, const TimeAxis& axis, double step, const PlotData& data)
+void drawTimeLabels (juce::Graphics& g, const PlotLayout& layout, const TimeAxis& axis, double step,
+                     const PlotData& data)
 {
     const auto& pane = layout.outputPane;
     g.setFont (liberationSans (12.0f, false));
@@ -174,7 +179,8 @@ void drawTimeLabels (juce::Graphics& g, const PlotLayout& layout, const TimeAxis
     {
         const float x = axis.xOf ((juce::int64) std::llround (t * data.sampleRate));
         g.fillRect (juce::Rectangle<float> (x, (float) pane.getBottom() + 1.0f, 1.0f, 5.0f));
-        g.drawText (secondsLabel (t, step), juce::Rectangle<float> (x - 30.0f, (float) pane.getBottom() + 7.0f, 60.0f, 14.0f),
+        g.drawText (secondsLabel (t, step),
+                    juce::Rectangle<float> (x - 30.0f, (float) pane.getBottom() + 7.0f, 60.0f, 14.0f),
                     juce::Justification::centred);
     }
 
@@ -211,7 +217,8 @@ float drawLegend (juce::Graphics& g, int width, bool hasSources)
         const float textWidth = font.getStringWidthFloat (it->label);
         x -= textWidth;
         g.setColour (PlotColours::text);
-        g.drawText (it->label, juce::Rectangle<float> (x, 16.0f, textWidth + 2.0f, 16.0f), juce::Justification::centredLeft);
+        g.drawText (it->label, juce::Rectangle<float> (x, 16.0f, textWidth + 2.0f, 16.0f),
+                    juce::Justification::centredLeft);
         x -= 22.0f;
         g.setColour (it->colour);
 
@@ -231,7 +238,9 @@ void drawTitle (juce::Graphics& g, const PlotData& data, int width, float legend
 {
     g.setColour (PlotColours::text);
     g.setFont (liberationSans (16.0f, true));
-    g.drawText (data.title, juce::Rectangle<float> ((float) leftMargin, 8.0f, std::max (0.0f, legendLeft - 12.0f - (float) leftMargin), 20.0f),
+    g.drawText (data.title,
+                juce::Rectangle<float> ((float) leftMargin, 8.0f,
+                                        std::max (0.0f, legendLeft - 12.0f - (float) leftMargin), 20.0f),
                 juce::Justification::centredLeft);
     g.setColour (PlotColours::mutedText);
     g.setFont (liberationSans (13.0f, false));
@@ -244,8 +253,7 @@ WaveformColumns::WaveformColumns (int numColumns, juce::int64 totalSamples)
     : total (std::max<juce::int64> (1, totalSamples)),
       low ((size_t) std::max (1, numColumns), std::numeric_limits<float>::max()),
       high ((size_t) std::max (1, numColumns), std::numeric_limits<float>::lowest())
-{
-}
+{}
 
 void WaveformColumns::add (const juce::AudioBuffer<float>& block, juce::int64 position)
 {
@@ -266,8 +274,11 @@ void WaveformColumns::add (const juce::AudioBuffer<float>& block, juce::int64 po
 
 PlotLayout PlotLayout::forSize (int width, int height)
 {
-    const auto area = juce::Rectangle<int> (width, height).withTrimmedLeft (leftMargin).withTrimmedRight (rightMargin)
-                          .withTrimmedTop (topBand).withTrimmedBottom (bottomBand);
+    const auto area = juce::Rectangle<int> (width, height)
+                          .withTrimmedLeft (leftMargin)
+                          .withTrimmedRight (rightMargin)
+                          .withTrimmedTop (topBand)
+                          .withTrimmedBottom (bottomBand);
     const int paneHeight = (area.getHeight() - paneGap) / 2;
     return { area.withHeight (paneHeight), area.withTrimmedTop (area.getHeight() - paneHeight) };
 }
@@ -279,8 +290,10 @@ juce::Image drawPlot (const PlotData& data, int width, int height)
     g.fillAll (PlotColours::background);
 
     const auto layout = PlotLayout::forSize (width, height);
-    const TimeAxis axis { layout.inputPane, (double) std::max<juce::int64> (1, data.length) / layout.inputPane.getWidth() };
-    const double step = niceStep ((double) data.length / data.sampleRate, std::max (2, layout.inputPane.getWidth() / 110));
+    const TimeAxis axis { layout.inputPane,
+                          (double) std::max<juce::int64> (1, data.length) / layout.inputPane.getWidth() };
+    const double step =
+        niceStep ((double) data.length / data.sampleRate, std::max (2, layout.inputPane.getWidth() / 110));
 
     for (const auto* pane : { &layout.inputPane, &layout.outputPane })
     {

@@ -31,8 +31,9 @@ struct Setting
 
 // The state the README shows: Level mode with its light and knob lit, the alternating trigger,
 // Time Align's plate on the screen and the Mix overlay half faded in.
-const std::vector<Setting> showcase { { "mode", 2.0f }, { "trigger type", 1.0f }, { "Time Align", 1.0f },
-                                      { "Mix", 80.0f }, { "Trigger level", -20.0f } };
+const std::vector<Setting> showcase {
+    { "mode", 2.0f }, { "trigger type", 1.0f }, { "Time Align", 1.0f }, { "Mix", 80.0f }, { "Trigger level", -20.0f }
+};
 
 struct Options
 {
@@ -50,10 +51,14 @@ int failUsage (const juce::String& message)
 
 std::optional<juce::AudioProcessor::WrapperType> wrapperNamed (const juce::String& name)
 {
-    if (name == "vst") return juce::AudioProcessor::wrapperType_VST;
-    if (name == "vst3") return juce::AudioProcessor::wrapperType_VST3;
-    if (name == "lv2") return juce::AudioProcessor::wrapperType_LV2;
-    if (name == "standalone") return juce::AudioProcessor::wrapperType_Standalone;
+    if (name == "vst")
+        return juce::AudioProcessor::wrapperType_VST;
+    if (name == "vst3")
+        return juce::AudioProcessor::wrapperType_VST3;
+    if (name == "lv2")
+        return juce::AudioProcessor::wrapperType_LV2;
+    if (name == "standalone")
+        return juce::AudioProcessor::wrapperType_Standalone;
     return std::nullopt;
 }
 
@@ -121,7 +126,8 @@ std::optional<int> parse (const juce::StringArray& args, Options& options)
 juce::RangedAudioParameter* parameterWithId (juce::AudioProcessor& processor, const juce::String& id)
 {
     for (auto* parameter : processor.getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->paramID == id)
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ranged != nullptr && ranged->paramID == id)
             return ranged;
     return nullptr;
 }
@@ -179,8 +185,8 @@ bool write (const juce::Image& image, const juce::File& file)
     if (out.failedToOpen())
         return false;
 
-    const bool written = file.hasFileExtension ("ppm") ? writePpm (image, out)
-                                                       : juce::PNGImageFormat().writeImageToStream (image, out);
+    const bool written =
+        file.hasFileExtension ("ppm") ? writePpm (image, out) : juce::PNGImageFormat().writeImageToStream (image, out);
     out.flush();
     return written && out.getStatus().wasOk();
 }

@@ -159,24 +159,25 @@ void UlvaneAudioProcessorEditor::setUpKnobs()
     {
         TextureSlider& knob;
         juce::Image strip;
-        double minimum, maximum, interval;
+        const ParameterRow& parameter;
     };
 
     const KnobSetUp knobs[] {
-        { sizeKnob, PALIMORA_IMAGE (knob_mode1_png), 0.0, 1.0, 0.001 },
-        { sizeBeatsKnob, PALIMORA_IMAGE (knob_mode2_png), 0.0, 12.0, 1.0 },
-        { triggerLevelKnob, PALIMORA_IMAGE (smallknob_off_png), -45.0, 0.0, 0.1 },
-        { mixKnob, PALIMORA_IMAGE (mixknob_png), 0.0, 100.0, 0.1 },
+        { sizeKnob, PALIMORA_IMAGE (knob_mode1_png), parameterTable::size },
+        { sizeBeatsKnob, PALIMORA_IMAGE (knob_mode2_png), parameterTable::sizeBeats },
+        { triggerLevelKnob, PALIMORA_IMAGE (smallknob_off_png), parameterTable::triggerLevel },
+        { mixKnob, PALIMORA_IMAGE (mixknob_png), parameterTable::mix },
     };
 
     for (const auto& k : knobs)
     {
+        const auto& row = k.parameter;
         k.knob.setFilmStrip (k.strip);
         k.knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-        k.knob.setRange (k.minimum, k.maximum, k.interval);
+        k.knob.setRange (row.minimum, row.maximum, row.knobStep);
         k.knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 90, 0);
-        if (&k.knob == &triggerLevelKnob)
-            k.knob.setSkewFactor (std::log (0.5) / std::log ((-20.0 + 45.0) / 45.0));
+        if (row.knobMidpoint != 0.0)
+            k.knob.setSkewFactorFromMidPoint (row.knobMidpoint);
         k.knob.setLookAndFeel (&editorLookAndFeel);
     }
 }

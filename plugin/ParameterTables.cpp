@@ -6,9 +6,18 @@ const std::array<float, 13> noteValueMultipliers { 1.0f / 6.0f, 0.25f,       0.3
 
 const std::array<SizeRange, 3> maxSizeRanges { { { 0.02f, 0.5f }, { 0.02f, 1.0f }, { 0.02f, 2.0f } } };
 
-const juce::StringArray sizeBeatsChoices { "1/16 trip", "1/16",     "1/16 dot", "1/8 trip", "1/8",
-                                           "1/8 dot",   "1/4 trip", "1/4",      "1/4 dot",  "1/2 trip",
-                                           "1/2",       "1/2 dot",  "1 bar" };
-const juce::StringArray triggerTypeChoices { "Trigger All", "Trigger Alternating", "Trigger Random" };
-const juce::StringArray modeChoices { "Millisecond", "Beat", "Level" };
-const juce::StringArray maxSizeChoices { "Small", "Medium", "Large" };
+juce::StringArray choiceTextsOf (const ParameterRow& row)
+{
+    return juce::StringArray (row.choices.texts, row.choices.size);
+}
+
+int hostIndexOf (const ParameterRow& row)
+{
+    const auto& order = parameterTable::hostOrder;
+    return (int) (std::find (order.begin(), order.end(), &row) - order.begin());
+}
+
+const juce::StringArray sizeBeatsChoices = choiceTextsOf (parameterTable::sizeBeats);
+const juce::StringArray triggerTypeChoices = choiceTextsOf (parameterTable::triggerType);
+const juce::StringArray modeChoices = choiceTextsOf (parameterTable::mode);
+const juce::StringArray maxSizeChoices = choiceTextsOf (parameterTable::maxSize);

@@ -2,7 +2,7 @@
 #include "plugin/UlvaneAudioProcessor.h"
 
 // The project chunk: one "Palimora_XML" element holding the nine values, in the framework's
-// XML-in-binary framing. Keys and fallbacks are fixed by the projects already saved with them.
+// XML-in-binary framing, under the keys and with the fallbacks of the parameter table.
 namespace
 {
 const juce::String stateTag = "Palimora_XML";
@@ -20,6 +20,35 @@ float readFloat (const juce::XmlElement& xml, const char* key, double fallback)
     return std::isnan (value) ? 0.0f : (float) value;
 }
 
+void write (juce::XmlElement& xml, const ParameterRow& row, juce::RangedAudioParameter& parameter)
+{
+    switch (row.kind)
+    {
+        case ParameterKind::choice:
+            xml.setAttribute (row.stateKey, static_cast<juce::AudioParameterChoice&> (parameter).getIndex());
+            break;
+        case ParameterKind::toggle: xml.setAttribute (row.stateKey, isOn (parameter) ? 1 : 0); break;
+        case ParameterKind::proportion:
+        case ParameterKind::number:
+            xml.setAttribute (row.stateKey, (double) static_cast<juce::AudioParameterFloat&> (parameter).get());
+            break;
+    }
+}
+
+// The plain value the state gives for a row, or the row's fallback when the key is missing.
+float read (const juce::XmlElement& xml, const ParameterRow& row)
+{
+    switch (row.kind)
+    {
+        case ParameterKind::choice: return (float) xml.getIntAttribute (row.stateKey, (int) row.stateFallback);
+        case ParameterKind::toggle: return xml.getBoolAttribute (row.stateKey, row.stateFallback >= 0.5f) ? 1.0f : 0.0f;
+        case ParameterKind::proportion:
+        case ParameterKind::number: break;
+    }
+
+    return readFloat (xml, row.stateKey, row.stateFallback);
+}
+
 // Leaves the parameter at exactly the normalised value of `value`. The framework's assignments
 // write nothing when the plain value already reads the same, so an in-between value a host left
 // (0.357 for a switch that reads as off) would survive a restore that says off.
@@ -35,15 +64,10 @@ void restore (juce::RangedAudioParameter& parameter, float value)
 void UlvaneAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement xml (stateTag);
-    xml.setAttribute ("delay", (double) sizeParam->get());
-    xml.setAttribute ("delay_beat", sizeBeatsParam->getIndex());
-    xml.setAttribute ("trigger_level", (double) triggerLevelParam->get());
-    xml.setAttribute ("trigger", triggerTypeParam->getIndex());
-    xml.setAttribute ("mode", modeParam->getIndex());
-    xml.setAttribute ("time_range", maxSizeParam->getIndex());
-    xml.setAttribute ("latency_comp", isOn (*timeAlignParam) ? 1 : 0);
-    xml.setAttribute ("mix", (double) mixParam->get());
-    xml.setAttribute ("stuck", isOn (*stuckParam) ? 1 : 0);
+
+    for (const auto* row : parameterTable::hostOrder)
+        write (xml, *row, parameterOf (*row));
+
     copyXmlToBinary (xml, destData);
 }
 
@@ -59,16 +83,14 @@ bool UlvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
         return false;
 
-    restore (*maxSizeParam, (float) xml->getIntAttribute ("time_range", 1));
-    restore (*modeParam, (float) xml->getIntAttribute ("mode", 1));
-    applySizeDisplayRange();
-    restore (*sizeParam, readFloat (*xml, "delay", 0.5));
-    restore (*sizeBeatsParam, (float) xml->getIntAttribute ("delay_beat", 7));
-    restore (*triggerLevelParam, readFloat (*xml, "trigger_level", -3.0));
-    restore (*triggerTypeParam, (float) xml->getIntAttribute ("trigger", 1));
-    restore (*timeAlignParam, xml->getBoolAttribute ("latency_comp", true) ? 1.0f : 0.0f);
-    restore (*mixParam, readFloat (*xml, "mix", 100.0));
-    restore (*stuckParam, xml->getBoolAttribute ("stuck", false) ? 1.0f : 0.0f);
+    for (const auto* row : parameterTable::restoreOrder)
+    {
+        // "Size" is a proportion of the range "Max Size" gives it.
+        if (row == &parameterTable::size)
+            applySizeDisplayRange();
+
+        restore (parameterOf (*row), read (*xml, *row));
+    }
 
     prefetchWindowClip();
     return true;

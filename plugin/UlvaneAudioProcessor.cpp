@@ -48,23 +48,60 @@ void UlvaneAudioProcessor::prefetchWindowClip()
 
 UlvaneAudioProcessor::~UlvaneAudioProcessor() = default;
 
+namespace
+{
+juce::ParameterID idOf (const ParameterRow& row)
+{
+    return { row.id, 1 };
+}
+
+juce::NormalisableRange<float> rangeOf (const ParameterRow& row)
+{
+    return { row.minimum, row.maximum };
+}
+
+juce::AudioParameterChoice* makeChoice (const ParameterRow& row)
+{
+    return new juce::AudioParameterChoice (idOf (row), row.name, choiceTextsOf (row), (int) row.defaultValue);
+}
+
+juce::AudioParameterFloat* makeNumber (const ParameterRow& row)
+{
+    return new juce::AudioParameterFloat (idOf (row), row.name, rangeOf (row), row.defaultValue);
+}
+
+juce::AudioParameterBool* makeToggle (const ParameterRow& row)
+{
+    return new juce::AudioParameterBool (idOf (row), row.name, row.defaultValue >= 0.5f);
+}
+} // namespace
+
 void UlvaneAudioProcessor::addParameters()
 {
-    const auto medium = sizeRangeOf (MaxSize::medium);
+    using namespace parameterTable;
+    const auto display = sizeRangeOf (choiceAt<MaxSize> ((int) maxSize.defaultValue));
 
-    addParameter (sizeParam = new AudioParameterFloatTextScaled ({ "Size", 1 }, "Size", { 0.0f, 1.0f }, 0.5f,
-                                                                 { medium.start, medium.end }));
-    addParameter (sizeBeatsParam =
-                      new juce::AudioParameterChoice ({ "Size beats", 1 }, "Size Beats", sizeBeatsChoices, 7));
-    addParameter (triggerLevelParam = new juce::AudioParameterFloat ({ "Trigger level", 1 }, "Trigger Level",
-                                                                     { -45.0f, 0.0f }, -10.0f));
-    addParameter (triggerTypeParam =
-                      new juce::AudioParameterChoice ({ "trigger type", 1 }, "Trigger Type", triggerTypeChoices, 0));
-    addParameter (modeParam = new juce::AudioParameterChoice ({ "mode", 1 }, "Trigger Mode", modeChoices, 1));
-    addParameter (maxSizeParam = new juce::AudioParameterChoice ({ "time range", 1 }, "Max Size", maxSizeChoices, 1));
-    addParameter (timeAlignParam = new juce::AudioParameterBool ({ "Time Align", 1 }, "Time Align", false));
-    addParameter (mixParam = new juce::AudioParameterFloat ({ "Mix", 1 }, "Mix", { 0.0f, 100.0f }, 100.0f));
-    addParameter (stuckParam = new juce::AudioParameterBool ({ "Stuck", 1 }, "Stuck", false));
+    addParameter (sizeParam = new AudioParameterFloatTextScaled (idOf (size), size.name, rangeOf (size),
+                                                                 size.defaultValue, { display.start, display.end }));
+    addParameter (sizeBeatsParam = makeChoice (sizeBeats));
+    addParameter (triggerLevelParam = makeNumber (triggerLevel));
+    addParameter (triggerTypeParam = makeChoice (triggerType));
+    addParameter (modeParam = makeChoice (mode));
+    addParameter (maxSizeParam = makeChoice (maxSize));
+    addParameter (timeAlignParam = makeToggle (timeAlign));
+    addParameter (mixParam = makeNumber (mix));
+    addParameter (stuckParam = makeToggle (stuck));
+
+    jassert (std::equal (hostOrder.begin(), hostOrder.end(), getParameters().begin(),
+                         [] (const ParameterRow* row, const juce::AudioProcessorParameter* parameter) {
+                             return dynamic_cast<const juce::RangedAudioParameter&> (*parameter).getParameterID()
+                                    == row->id;
+                         }));
+}
+
+juce::RangedAudioParameter& UlvaneAudioProcessor::parameterOf (const ParameterRow& row) const
+{
+    return *static_cast<juce::RangedAudioParameter*> (getParameters()[hostIndexOf (row)]);
 }
 
 void UlvaneAudioProcessor::applySizeDisplayRange()

@@ -6,6 +6,7 @@
 #include "engine/ReverseEngine.h"
 #include "engine/SmoothedDelayLine.h"
 #include "plugin/AudioParameterFloatTextScaled.h"
+#include "plugin/ParameterTables.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -96,6 +97,9 @@ public:
     juce::AudioParameterBool* timeAlignParam = nullptr;
     juce::AudioParameterFloat* mixParam = nullptr;
     juce::AudioParameterBool* stuckParam = nullptr;
+
+    // The parameter a row of the parameter table describes.
+    juce::RangedAudioParameter& parameterOf (const ParameterRow& row) const;
 
     bool wasPlaying = false;
     bool showHelp = false;

@@ -5,7 +5,7 @@
 
 namespace
 {
-struct ParameterRow
+struct ExpectedParameter
 {
     const char* id;
     const char* name;
@@ -29,7 +29,7 @@ void setMaxSize (UlvaneAudioProcessor& processor, int index)
 
 TEST (Parameters, HostSeesTheNineInIndexOrderWithTheirDefaults)
 {
-    const ParameterRow rows[] {
+    const ExpectedParameter rows[] {
         { "Size", "Size", 0.0f, 1.0f, 0.5f, "0.51" },
         { "Size beats", "Size Beats", 0.0f, 12.0f, 7.0f, "1/4" },
         { "Trigger level", "Trigger Level", -45.0f, 0.0f, -10.0f, "-10.0000000" },

@@ -20,13 +20,13 @@ juce::String channelsName (int n)
     return n == 1 ? "mono" : "stereo";
 }
 
-// 120 as "120", 92.5 as "92.5".
+} // namespace
+
 juce::String plainNumber (double value)
 {
     auto text = juce::String (value, 2);
     return text.trimCharactersAtEnd ("0").trimCharactersAtEnd (".");
 }
-} // namespace
 
 ProgressBar::ProgressBar (std::ostream& s, bool isEnabled)
     : stream (s),

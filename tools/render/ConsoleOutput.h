@@ -31,6 +31,9 @@ private:
 // "[#########.........]  45%" for `fraction` of the work, `width` characters between the brackets.
 juce::String progressLine (double fraction, int width);
 
+// A number with at most two decimals and no trailing zeros: "120", "97.5", "-45".
+juce::String plainNumber (double value);
+
 struct RenderSummary
 {
     juce::String input, output;

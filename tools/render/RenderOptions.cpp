@@ -1,5 +1,7 @@
 #include "RenderOptions.h"
 
+#include "ConsoleOutput.h"
+
 #include "plugin/ParameterTables.h"
 
 #include <cerrno>
@@ -13,8 +15,8 @@ namespace render
 {
 namespace
 {
-constexpr double minimumSizeSeconds = 0.02;
-constexpr double maximumSizeSeconds = 2.0;
+const double minimumSizeSeconds = sizeRangeOf (MaxSize::small).start;
+const double maximumSizeSeconds = sizeRangeOf (MaxSize::large).end;
 constexpr double minimumTempo = 1.0;
 constexpr double maximumTempo = 999.0;
 constexpr int maximumBlockSize = 65536;
@@ -131,7 +133,7 @@ struct Option
 {
     const char* name;
     const char* valueName; // nullptr for a flag
-    const char* help;
+    juce::String help;
     Apply apply;
 };
 
@@ -161,8 +163,37 @@ juce::String choice (const juce::String& option, const juce::String& value, cons
 struct NumberRange
 {
     double lowest, highest;
-    const char* accepted;
+    juce::String accepted;
 };
+
+// "-45 to 0": the range of a parameter as the help and the errors write it.
+juce::String rangeText (const ParameterRow& row)
+{
+    return plainNumber (row.minimum) + " to " + plainNumber (row.maximum);
+}
+
+NumberRange rangeOf (const ParameterRow& row, const juce::String& accepted)
+{
+    return { row.minimum, row.maximum, accepted };
+}
+
+// The value a new instance starts with, as the help writes it: "[-10]", "[beat]", "[off]".
+juce::String defaultText (const ParameterRow& row)
+{
+    switch (row.kind)
+    {
+        case ParameterKind::choice: return "[" + typedNames (choiceTextsOf (row))[(int) row.defaultValue] + "]";
+        case ParameterKind::toggle: return row.defaultValue >= 0.5f ? "[on]" : "[off]";
+        case ParameterKind::proportion:
+        {
+            const auto range = sizeRangeOf (choiceAt<MaxSize> ((int) parameterTable::maxSize.defaultValue));
+            return "[" + plainNumber (range.start + row.defaultValue * (range.end - range.start)) + "]";
+        }
+        case ParameterKind::number: break;
+    }
+
+    return "[" + plainNumber (row.defaultValue) + "]";
+}
 
 template <typename Value>
 juce::String numberInRange (const juce::String& option, const juce::String& value, std::optional<double> parsed,
@@ -234,42 +265,56 @@ const std::vector<Option>& options()
     static const std::vector<Option> table {
         { "--mode", "MODE",
           "segment timing: millisecond (--size), beat (--size-beats at --tempo) or level (--size, started "
-          "when the input rises above --trigger-level) [beat]",
+          "when the input rises above --trigger-level) "
+              + defaultText (parameterTable::mode),
           [] (auto& s, auto& v) { return choice ("--mode", v, modeNames(), s.mode); } },
         { "--size", "SECONDS",
-          "segment length in millisecond and level modes, 0.02 up to the --max-size limit; "
-          "\"400ms\" also works [0.51]",
+          "segment length in millisecond and level modes, " + plainNumber (minimumSizeSeconds)
+              + " up to the --max-size limit; \"400ms\" also works " + defaultText (parameterTable::size),
           [] (auto& s, auto& v) {
-              return numberInRange (
-                  "--size", v, parseSeconds (v),
-                  { minimumSizeSeconds, maximumSizeSeconds, "seconds from 0.02 to 2 (\"400ms\" also works)" },
-                  s.sizeSeconds);
+              return numberInRange ("--size", v, parseSeconds (v),
+                                    { minimumSizeSeconds, maximumSizeSeconds,
+                                      "seconds from " + plainNumber (minimumSizeSeconds) + " to "
+                                          + plainNumber (maximumSizeSeconds) + " (\"400ms\" also works)" },
+                                    s.sizeSeconds);
           } },
-        { "--max-size", "RANGE", "longest --size: small (0.5 s), medium (1 s) or large (2 s) [medium]",
+        { "--max-size", "RANGE",
+          "longest --size: small (0.5 s), medium (1 s) or large (2 s) " + defaultText (parameterTable::maxSize),
           [] (auto& s, auto& v) { return choice ("--max-size", v, maxSizeNames(), s.maxSize); } },
         { "--size-beats", "NOTE",
           "segment length in beat mode: 1/16t 1/16 1/16d 1/8t 1/8 1/8d 1/4t 1/4 1/4d 1/2t 1/2 1/2d "
-          "1bar (t triplet, d dotted) [1/4]",
+          "1bar (t triplet, d dotted) "
+              + defaultText (parameterTable::sizeBeats),
           [] (auto& s, auto& v) { return choice ("--size-beats", v, sizeBeatsNames(), s.sizeBeatsIndex); } },
         { "--trigger", "TYPE",
           "which segments play reversed: all, alternating (reversed and forward in turn) or random "
-          "(about one in three) [all]",
+          "(about one in three) "
+              + defaultText (parameterTable::triggerType),
           [] (auto& s, auto& v) { return choice ("--trigger", v, triggerNames(), s.triggerType); } },
-        { "--trigger-level", "DB", "input level that starts a segment in level mode, -45 to 0 dB [-10]",
+        { "--trigger-level", "DB",
+          "input level that starts a segment in level mode, " + rangeText (parameterTable::triggerLevel) + " dB "
+              + defaultText (parameterTable::triggerLevel),
           [] (auto& s, auto& v) {
               return numberInRange ("--trigger-level", v, parseNumberWithUnit (v, { "db" }),
-                                    { -45.0, 0.0, "a level from -45 to 0 dB" }, s.triggerLevelDb);
+                                    rangeOf (parameterTable::triggerLevel,
+                                             "a level from " + rangeText (parameterTable::triggerLevel) + " dB"),
+                                    s.triggerLevelDb);
           } },
-        { "--mix", "PERCENT", "wet share of the output, 0 (dry) to 100 (all effect) [100]",
+        { "--mix", "PERCENT",
+          "wet share of the output, " + plainNumber (parameterTable::mix.minimum) + " (dry) to "
+              + plainNumber (parameterTable::mix.maximum) + " (all effect) " + defaultText (parameterTable::mix),
           [] (auto& s, auto& v) {
-              return numberInRange ("--mix", v, parseNumberWithUnit (v, { "%" }),
-                                    { 0.0, 100.0, "a percentage from 0 to 100" }, s.mixPercent);
+              return numberInRange (
+                  "--mix", v, parseNumberWithUnit (v, { "%" }),
+                  rangeOf (parameterTable::mix, "a percentage from " + rangeText (parameterTable::mix)), s.mixPercent);
           } },
-        { "--stuck", "on|off", "freeze the last completed segment and keep replaying it [off]",
+        { "--stuck", "on|off",
+          "freeze the last completed segment and keep replaying it " + defaultText (parameterTable::stuck),
           [] (auto& s, auto& v) { return onOff ("--stuck", v, s.stuck); } },
         { "--time-align", "on|off",
           "delay dry and effect so each reversed segment lines up with its source; adds "
-          "latency [off]",
+          "latency "
+              + defaultText (parameterTable::timeAlign),
           [] (auto& s, auto& v) { return onOff ("--time-align", v, s.timeAlign); } },
         { "--compensate", nullptr, "remove the reported latency, so with --time-align on the output lines up with IN",
           [] (auto& s, auto&) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screen/HelpTexts.h"
 #include "screen/UniformDraw.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -19,11 +20,7 @@ public:
     // Past this length the intro text starts over from the welcome message.
     static constexpr int maxIntroLength = 336;
 
-    struct HelpTopic
-    {
-        juce::Rectangle<int> area; // in sheet coordinates
-        juce::String text; // title, blank line, paragraphs
-    };
+    using HelpTopic = ::HelpTopic;
 
     static const juce::String welcomeMessage;
 

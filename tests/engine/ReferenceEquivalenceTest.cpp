@@ -3,6 +3,7 @@
 #include "SignalSource.h"
 #include "engine/ReverseEngine.h"
 #include "engine/SmoothedDelayLine.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,11 @@ struct EngineScenario
     uint32_t seed;
     int blocks;
 };
+
+void PrintTo (const EngineScenario& c, std::ostream* os)
+{
+    *os << (int) c.sampleRate << "Hz_seed" << c.seed;
+}
 
 class EngineEquivalence : public ::testing::TestWithParam<EngineScenario>
 {
@@ -184,8 +190,5 @@ TEST_P (EngineEquivalence, BlocksMatchThePerSampleDefinition)
 INSTANTIATE_TEST_SUITE_P (SampleRates, EngineEquivalence,
                           ::testing::Values (EngineScenario { 2000, 1, 6000 }, EngineScenario { 2000, 2, 6000 },
                                              EngineScenario { 44100, 3, 3000 }, EngineScenario { 48000, 4, 3000 }),
-                          [] (const auto& info) {
-                              return std::to_string ((int) info.param.sampleRate) + "Hz_seed"
-                                     + std::to_string (info.param.seed);
-                          });
+                          namedByPrintTo);
 } // namespace

@@ -1,4 +1,5 @@
 #include "ProcessorHarness.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,11 @@ struct Schedule
     bool stuck, timeAlign;
 };
 
+void PrintTo (const Schedule& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class OversizedBlocks : public ::testing::TestWithParam<Schedule>
 {
 };
@@ -141,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P (EveryMode, OversizedBlocks,
                                              Schedule { "Beat_Alternating_TimeAlign", 1, 1, false, true },
                                              Schedule { "Level_Random", 2, 2, false, false },
                                              Schedule { "Beat_All_Stuck", 1, 0, true, true }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          namedByPrintTo);
 
 TEST (HostFaults, UnusableSampleRatesAreClampedIntoTheSupportedRange)
 {

@@ -2,6 +2,7 @@
 #include "../engine/SignalSource.h"
 #include "ProcessorHarness.h"
 #include "ReferenceProcessor.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,11 @@ struct Scenario
     uint32_t seed;
     int blocks;
 };
+
+void PrintTo (const Scenario& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ProcessorEquivalence : public ::testing::TestWithParam<Scenario>
 {
@@ -150,5 +156,5 @@ INSTANTIATE_TEST_SUITE_P (Layouts, ProcessorEquivalence,
                           ::testing::Values (Scenario { "stereo_44k", 2, 44100.0, 512, 21, 1500 },
                                              Scenario { "stereo_8k_small_blocks", 2, 8000.0, 64, 22, 6000 },
                                              Scenario { "mono_48k", 1, 48000.0, 256, 23, 1500 }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          namedByPrintTo);
 } // namespace

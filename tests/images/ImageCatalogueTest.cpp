@@ -31,6 +31,11 @@ struct CatalogueRow
     Format format;
 };
 
+void PrintTo (const CatalogueRow& c, std::ostream* os)
+{
+    *os << c.file;
+}
+
 const CatalogueRow catalogue[] = {
     { "background.png", 593, 610, 1, Format::rgba },
     { "max_size_disabled.png", 65, 90, 1, Format::rgba },
@@ -394,6 +399,11 @@ struct ButtonPair
     Contrast contrast;
 };
 
+void PrintTo (const ButtonPair& c, std::ostream* os)
+{
+    *os << c.off << " and " << c.on;
+}
+
 class ButtonPairTest : public testing::TestWithParam<ButtonPair>
 {
 };
@@ -495,6 +505,11 @@ struct CutOut
     const char* file;
     int x, y;
 };
+
+void PrintTo (const CutOut& c, std::ostream* os)
+{
+    *os << c.file;
+}
 
 class CutOutTest : public testing::TestWithParam<CutOut>
 {

@@ -1,5 +1,6 @@
 #include "../engine_processor/ProcessorHarness.h"
 #include "AllocationCounter.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,11 @@ struct Scenario
     int numChannels, mode, triggerType;
     bool stuck, timeAlign;
 };
+
+void PrintTo (const Scenario& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RealtimeBlocks : public ::testing::TestWithParam<Scenario>
 {
@@ -108,5 +114,5 @@ INSTANTIATE_TEST_SUITE_P (EveryMode, RealtimeBlocks,
                                              Scenario { "Level_Alternating_Stuck_TimeAlign", 2, 2, 1, true, true },
                                              Scenario { "Level_Random", 2, 2, 2, false, false },
                                              Scenario { "Mono_Beat_All_Stuck", 1, 1, 0, true, true }),
-                          [] (const auto& info) { return std::string (info.param.name); });
+                          namedByPrintTo);
 } // namespace

@@ -1,5 +1,6 @@
 // The installed command as a script sees it: exit status, what it prints, and what it leaves behind.
 #include "RenderTestSupport.h"
+#include "tests/support/TestNames.h"
 
 #include <functional>
 
@@ -37,6 +38,11 @@ struct Refusal
     std::function<juce::StringArray (const ScratchFolder&)> args;
     juce::StringArray mentions; // the message names these
 };
+
+void PrintTo (const Refusal& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 void stereoInput (const ScratchFolder& folder)
 {
@@ -147,8 +153,7 @@ TEST_P (Refusals, ExitWithStatusTwoOneLineAndNoFiles)
     EXPECT_EQ (folder.files(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, Refusals, testing::ValuesIn (refusals),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Table, Refusals, testing::ValuesIn (refusals), namedByPrintTo);
 
 // Every seed of the saved-state fuzzer, the damaged ones included, given to --state: a state is
 // rendered with, anything else is refused with status 2, one clear line and nothing written.

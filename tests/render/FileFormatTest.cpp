@@ -1,6 +1,7 @@
 // Files of every channel count, rate and sample format the renderer takes come out in the format
 // asked for, with every sample where it belongs.
 #include "RenderTestSupport.h"
+#include "tests/support/TestNames.h"
 
 #if PALIMORA_RENDER_FLAC
 #include <FLAC/stream_encoder.h>
@@ -32,6 +33,11 @@ std::string nameOf (const FormatCase& c)
     const char* container[] { "Wav", "Aiff", "Flac" };
     return std::string (container[(int) c.container]) + (c.numChannels == 1 ? "Mono" : "Stereo")
            + std::to_string ((int) c.sampleRate) + "Hz" + (c.bits == 32 ? "Float" : std::to_string (c.bits) + "Bit");
+}
+
+void PrintTo (const FormatCase& c, std::ostream* os)
+{
+    *os << nameOf (c);
 }
 
 #if PALIMORA_RENDER_FLAC
@@ -133,8 +139,7 @@ TEST_P (FileFormats, DryRenderKeepsFormatAndSamples)
         EXPECT_EQ (firstDifference (out.channels[ch], stored[ch]), -1) << "channel " << ch;
 }
 
-INSTANTIATE_TEST_SUITE_P (Inputs, FileFormats, testing::ValuesIn (formatCases()),
-                          [] (const auto& info) { return nameOf (info.param); });
+INSTANTIATE_TEST_SUITE_P (Inputs, FileFormats, testing::ValuesIn (formatCases()), namedByPrintTo);
 
 struct ConversionCase
 {
@@ -143,6 +148,11 @@ struct ConversionCase
     int outputBits;
     bool isFloat;
 };
+
+void PrintTo (const ConversionCase& c, std::ostream* os)
+{
+    *os << c.inputBits << " bit to " << c.format;
+}
 
 class OutputFormatOption : public testing::TestWithParam<ConversionCase>
 {
@@ -177,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P (Conversions, OutputFormatOption,
                                            ConversionCase { 16, "float", 32, true },
                                            ConversionCase { 32, "24", 24, false },
                                            ConversionCase { 24, "16", 16, false },
-                                           ConversionCase { 24, "32f", 32, true }));
+                                           ConversionCase { 24, "32f", 32, true }),
+                          namedByPrintTo);
 } // namespace
 } // namespace rendertest

@@ -4,6 +4,7 @@
 
 #include "RenderOptions.h"
 #include "plugin/ParameterTables.h"
+#include "tests/support/TestNames.h"
 
 #include <functional>
 
@@ -28,6 +29,11 @@ struct Accepted
     std::function<bool (const RenderSettings&)> holds;
     const char* expectation;
 };
+
+void PrintTo (const Accepted& c, std::ostream* os)
+{
+    *os << c.options.joinIntoString (" ") << ": " << c.expectation;
+}
 
 template <typename T>
 bool is (const std::optional<T>& field, T value)
@@ -119,7 +125,7 @@ TEST_P (AcceptedOptions, SetTheSettingTheyName)
         << GetParam().options.joinIntoString (" ") << ": expected " << GetParam().expectation;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, AcceptedOptions, testing::ValuesIn (acceptedCases));
+INSTANTIATE_TEST_SUITE_P (Table, AcceptedOptions, testing::ValuesIn (acceptedCases), namedByPrintTo);
 
 // Options left out stay unset, so that a loaded state keeps its own values for them.
 TEST (AcceptedOptions, ParametersNotGivenStayUnset)
@@ -135,6 +141,11 @@ struct Rejected
     const char* option; // named in the message
     const char* accepted; // what the message offers instead
 };
+
+void PrintTo (const Rejected& c, std::ostream* os)
+{
+    *os << "args '" << c.args.joinIntoString (" ") << "'";
+}
 
 const Rejected rejectedCases[] {
     { { "in.wav", "out.wav", "--size", "0.01" }, "--size", "seconds from 0.02 to 2" },
@@ -185,7 +196,7 @@ TEST_P (RejectedOptions, FailWithOneLineNamingOptionAndAcceptedValues)
     EXPECT_FALSE (parsed.error.containsAnyOf ("\r\n")) << parsed.error;
 }
 
-INSTANTIATE_TEST_SUITE_P (Table, RejectedOptions, testing::ValuesIn (rejectedCases));
+INSTANTIATE_TEST_SUITE_P (Table, RejectedOptions, testing::ValuesIn (rejectedCases), namedByPrintTo);
 
 TEST (HelpText, DocumentsEveryOption)
 {

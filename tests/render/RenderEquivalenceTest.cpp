@@ -3,6 +3,7 @@
 #include "RenderTestSupport.h"
 
 #include "plugin/ParameterTables.h"
+#include "tests/support/TestNames.h"
 
 #include <functional>
 
@@ -29,6 +30,11 @@ struct EquivalenceCase
     juce::StringArray options;
     std::function<void (UlvaneAudioProcessor&)> setParameters;
 };
+
+void PrintTo (const EquivalenceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const EquivalenceCase equivalenceCases[] {
     { "BeatQuarterAlternating",
@@ -125,8 +131,7 @@ TEST_P (RenderEquivalence, OutputFileHoldsExactlyWhatTheProcessorProduces)
         EXPECT_EQ (firstDifference (rendered.channels[ch], expected[ch]), -1) << "channel " << ch;
 }
 
-INSTANTIATE_TEST_SUITE_P (Settings, RenderEquivalence, testing::ValuesIn (equivalenceCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Settings, RenderEquivalence, testing::ValuesIn (equivalenceCases), namedByPrintTo);
 
 // The random trigger follows --seed: the same seed gives the same render, another seed another one.
 TEST (RenderSeed, RepeatsWithTheSameSeedAndVariesWithAnother)

@@ -3,6 +3,7 @@
 
 #include "AudioFiles.h"
 #include "plugin/ParameterTables.h"
+#include "tests/support/TestNames.h"
 
 namespace rendertest
 {
@@ -17,6 +18,11 @@ struct TrackerCase
     bool stuck; // only the first segment is cut from the input
     bool blocksOutlastSegments;
 };
+
+void PrintTo (const TrackerCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const TrackerCase trackerCases[] {
     { "AllTinyBlocks", false, false, 64, false, false },
@@ -118,7 +124,6 @@ TEST (SegmentCount, LeavesOutSegmentsThatWouldPlayPastTheEnd)
     EXPECT_EQ (result.reversedInOutput(), 4);
 }
 
-INSTANTIATE_TEST_SUITE_P (Blocks, SegmentTracking, testing::ValuesIn (trackerCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Blocks, SegmentTracking, testing::ValuesIn (trackerCases), namedByPrintTo);
 } // namespace
 } // namespace rendertest

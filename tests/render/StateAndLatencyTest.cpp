@@ -3,6 +3,7 @@
 #include "RenderTestSupport.h"
 
 #include "plugin/ParameterTables.h"
+#include "tests/support/TestNames.h"
 
 namespace rendertest
 {
@@ -101,6 +102,11 @@ struct LatencyCase
     double latencySeconds; // the longest segment the settings can produce
 };
 
+void PrintTo (const LatencyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 const LatencyCase latencyCases[] {
     { "MillisecondSmall", 44100, { "--mode", "millisecond", "--max-size", "small" }, 0.5 },
     { "MillisecondMedium", 48000, { "--mode", "millisecond", "--max-size", "medium" }, 1.0 },
@@ -163,8 +169,7 @@ TEST_P (Compensation, WithItTheOutputIsTheInputSampleForSample)
         EXPECT_EQ (firstDifference (output[ch], input[ch]), -1) << "channel " << ch;
 }
 
-INSTANTIATE_TEST_SUITE_P (Settings, Compensation, testing::ValuesIn (latencyCases),
-                          [] (const auto& info) { return std::string (info.param.name); });
+INSTANTIATE_TEST_SUITE_P (Settings, Compensation, testing::ValuesIn (latencyCases), namedByPrintTo);
 
 // With the latency removed, each reversed segment plays over the very stretch of input it was cut
 // from: between its fades, output sample t of a segment cut at s is input sample s - (t - (s - L)).

@@ -5,7 +5,11 @@ file(MAKE_DIRECTORY "${PALIMORA_TEST_HOME}")
 
 # Gives the scratch home to every test the calling folder has added with add_test; the suites
 # found by gtest_discover_tests take PALIMORA_TEST_HOME_PROPERTY among their PROPERTIES instead.
-set(PALIMORA_TEST_HOME_PROPERTY ENVIRONMENT "HOME=${PALIMORA_TEST_HOME}")
+# The settings file follows XDG_CONFIG_HOME, so that is redirected too; it goes in a property of
+# its own because a list of variables does not survive being passed on as PROPERTIES.
+set(PALIMORA_TEST_HOME_PROPERTY
+    ENVIRONMENT "HOME=${PALIMORA_TEST_HOME}"
+    ENVIRONMENT_MODIFICATION "XDG_CONFIG_HOME=set:${PALIMORA_TEST_HOME}/.config")
 
 function(palimora_use_test_home)
     get_property(tests DIRECTORY PROPERTY TESTS)

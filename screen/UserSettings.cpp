@@ -1,5 +1,7 @@
 #include "screen/UserSettings.h"
 
+#include <algorithm>
+
 juce::PropertiesFile::Options makeSettingsOptions()
 {
     juce::PropertiesFile::Options options;
@@ -18,6 +20,60 @@ juce::PropertiesFile::Options makeSettingsOptions()
 
 namespace
 {
+#if JUCE_LINUX || JUCE_BSD
+// The XDG base-directory rule: a relative or empty XDG_CONFIG_HOME is to be ignored.
+juce::File configHome()
+{
+    const auto configured = juce::SystemStats::getEnvironmentVariable ("XDG_CONFIG_HOME", {});
+
+    if (configured.startsWithChar ('/'))
+        return juce::File (configured);
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config");
+}
+
+// Earlier builds used the framework's default for the options: a visible ~/Vexmoor folder.
+juce::File oldSettingsFile()
+{
+    return makeSettingsOptions().getDefaultFile();
+}
+
+// Removes the old folder only when the move left it empty: other files there are not ours.
+void removeOldFolderIfEmpty (const juce::File& folder)
+{
+    if (folder.isDirectory() && ! folder.isSymbolicLink())
+        folder.deleteFile();
+}
+
+// The file this access uses, after moving an old one into place. A file at the new place always
+// wins, so the move happens at most once and an old file written later by an older build is left
+// alone. When the move fails the old file is used, so the setting is never lost.
+juce::File fileAfterMovingOldOne()
+{
+    const auto file = UserSettings::settingsFile();
+    const auto oldFile = oldSettingsFile();
+
+    if (file.exists() || ! oldFile.existsAsFile())
+        return file;
+
+    if (file.getParentDirectory().createDirectory() && oldFile.moveFileTo (file))
+    {
+        removeOldFolderIfEmpty (oldFile.getParentDirectory());
+        return file;
+    }
+
+    // Another instance may have moved it meanwhile.
+    return file.exists() ? file : oldFile;
+}
+
+// The properties object lives only for the access: destroying it writes any change.
+template <typename Access>
+auto withUserSettings (Access&& access)
+{
+    juce::PropertiesFile file (fileAfterMovingOldOne(), makeSettingsOptions());
+    return access (file);
+}
+#else
 // The properties object lives only for the access: destroying it writes any change.
 template <typename Access>
 auto withUserSettings (Access&& access)
@@ -26,7 +82,25 @@ auto withUserSettings (Access&& access)
     properties.setStorageParameters (makeSettingsOptions());
     return access (*properties.getUserSettings());
 }
+#endif
 } // namespace
+
+juce::File UserSettings::settingsFile()
+{
+#if JUCE_LINUX || JUCE_BSD
+    const auto options = makeSettingsOptions();
+    return configHome()
+        .getChildFile (options.folderName)
+        .getChildFile (options.applicationName + options.filenameSuffix);
+#else
+    return makeSettingsOptions().getDefaultFile();
+#endif
+}
+
+bool UserSettings::isWindowSize (int percent)
+{
+    return std::find (windowSizes.begin(), windowSizes.end(), percent) != windowSizes.end();
+}
 
 bool UserSettings::readHighSpeedFlag()
 {
@@ -41,4 +115,22 @@ juce::String UserSettings::readHighSpeedText()
 void UserSettings::writeHighSpeed (bool on)
 {
     withUserSettings ([on] (juce::PropertiesFile& file) { file.setValue (highSpeedKey, on ? "1" : "0"); });
+}
+
+int UserSettings::readWindowSize()
+{
+    const auto stored = withUserSettings ([] (juce::PropertiesFile& file) { return file.getValue (windowSizeKey); });
+
+    // Compared as text, so " 125", "125.0" or "0125" count as damage rather than a size.
+    for (const auto percent : windowSizes)
+        if (stored == juce::String (percent))
+            return percent;
+
+    return defaultWindowSize;
+}
+
+void UserSettings::writeWindowSize (int percent)
+{
+    if (isWindowSize (percent))
+        withUserSettings ([percent] (juce::PropertiesFile& file) { file.setValue (windowSizeKey, percent); });
 }

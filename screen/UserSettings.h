@@ -2,18 +2,34 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-// The one preference kept per user outside the host project: whether the video screen
-// animates. The file is opened, used and closed again on every access, so a change is on disk
-// at once and no handle is held between accesses. A missing, corrupt or unreadable file reads
-// as if the key were missing (animation on); a failed write goes unreported.
+#include <array>
 
-// Palimora.vxmsettings in the "Vexmoor" folder of the user's application data (on Linux,
-// ~/Vexmoor), compressed binary.
+// The preferences kept per user outside the host project: whether the video screen animates and
+// the window size the user picked. The file is opened, used and closed again on every access, so
+// a change is on disk at once and no handle is held between accesses. A missing, corrupt or
+// unreadable file reads as if its keys were missing (animation on, 100 %); a failed write goes
+// unreported.
+
+// Palimora.vxmsettings in a "Vexmoor" folder, compressed binary. On Windows the folder is in the
+// user's application data (%APPDATA%\Vexmoor); on Linux see UserSettings::settingsFile.
 juce::PropertiesFile::Options makeSettingsOptions();
 
 namespace UserSettings
 {
 inline constexpr const char* highSpeedKey = "highspeed_UI";
+inline constexpr const char* windowSizeKey = "window_size";
+
+// The window sizes offered, in percent of the 593 x 610 window; the first is the default.
+inline constexpr std::array<int, 5> windowSizes { 100, 125, 150, 175, 200 };
+inline constexpr int defaultWindowSize = windowSizes[0];
+
+bool isWindowSize (int percent);
+
+// Where the file belongs. On Linux: $XDG_CONFIG_HOME/Vexmoor, or ~/.config/Vexmoor when that
+// variable is unset, empty or not an absolute path. A file that earlier builds left in ~/Vexmoor
+// is moved there by the first access that finds none at this place; while it cannot be moved it
+// is used where it is. Elsewhere: the default file of makeSettingsOptions.
+juce::File settingsFile();
 
 // As the screen reads it when it is built: the stored text as an integer, non-zero = on.
 bool readHighSpeedFlag();
@@ -23,4 +39,10 @@ juce::String readHighSpeedText();
 
 // Stores "1" or "0".
 void writeHighSpeed (bool on);
+
+// The stored text when it is exactly one of windowSizes ("125"); otherwise the default.
+int readWindowSize();
+
+// Stores the percent as text, leaving every other key as it was; a size not offered is not stored.
+void writeWindowSize (int percent);
 } // namespace UserSettings

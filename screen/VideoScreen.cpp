@@ -179,13 +179,36 @@ juce::PopupMenu VideoScreen::makeMenu()
     juce::PopupMenu menu;
     menu.setLookAndFeel (menuLookAndFeel);
     menu.addItem (menuItemMurderCpu, "Murder CPU", true, highSpeed);
+    menu.addSubMenu ("Window size", makeWindowSizeMenu());
     return menu;
+}
+
+juce::PopupMenu VideoScreen::makeWindowSizeMenu()
+{
+    const auto chosen = UserSettings::readWindowSize();
+    juce::PopupMenu sizes;
+    sizes.setLookAndFeel (menuLookAndFeel);
+
+    for (const auto percent : UserSettings::windowSizes)
+        sizes.addItem (percent, juce::String (percent) + " %", true, percent == chosen);
+
+    return sizes;
 }
 
 void VideoScreen::menuItemChosen (int result)
 {
     if (result == menuItemMurderCpu)
         setHighSpeed (! highSpeed);
+    else if (UserSettings::isWindowSize (result))
+        chooseWindowSize (result);
+}
+
+void VideoScreen::chooseWindowSize (int percent)
+{
+    UserSettings::writeWindowSize (percent);
+
+    if (onWindowSizeChosen)
+        onWindowSizeChosen (percent);
 }
 
 void VideoScreen::mouseDown (const juce::MouseEvent& e)

@@ -6,14 +6,15 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <random>
 
 // The tall animated window: loops a 50-frame clip chosen by mode and trigger type, over a loop
 // as long as the segment size allows, flashes glitch frames now and then (often while the size
 // knob is turned), fades the Mix overlay in as Mix falls and shows the latency plate while
 // Time Align is on. The editor copies in the values it shows; the screen never reads the
-// processor. Right-click offers "Murder CPU", which stops and restarts the animation and keeps
-// that choice in the user settings.
+// processor. Right-click offers "Murder CPU", which stops and restarts the animation, and
+// "Window size"; both choices are kept in the user settings.
 class VideoScreen : public juce::Component, public juce::Timer
 {
 public:
@@ -21,6 +22,7 @@ public:
     static constexpr int frameHeight = windowLayout::screen.h;
     static constexpr int framesPerStrip = 50;
     static constexpr int menuItemMurderCpu = 1;
+    // Each "Window size" item returns the percent it offers (UserSettings::windowSizes).
 
     explicit VideoScreen (juce::LookAndFeel& lookAndFeel);
 
@@ -49,9 +51,14 @@ public:
     // Restarts the glitch generator from a known seed (it starts from the OS random device).
     void seedRandom (uint32_t seed);
 
-    // The right-click menu, with the menu colours applied to the shared look-and-feel.
+    // The right-click menu, with the menu colours applied to the shared look-and-feel. The window
+    // sizes are ticked at the choice stored when the menu opens.
     juce::PopupMenu makeMenu();
     void menuItemChosen (int result);
+
+    // Called after a window size has been chosen and stored, with its percent; the screen does
+    // not size the window itself.
+    std::function<void (int percent)> onWindowSizeChosen;
 
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
@@ -78,6 +85,8 @@ private:
     // Fraction of the clip the loop covers, from the size the current mode uses.
     double loopFraction() const;
     bool startGlitch (const UniformDraw& draw);
+    juce::PopupMenu makeWindowSizeMenu();
+    void chooseWindowSize (int percent);
     void advanceLoop();
 
     juce::Image swapStrip;

@@ -1,7 +1,7 @@
 // The animated screen: its tick rules (animation off, loop length and wrap, glitch start, hold
 // and end, the fast glitch while the size knob moves), the clip table with out-of-range
 // indices, what a paint shows (clip, glitch frame, the Mix overlay's opacity, the latency
-// plate) and the "Murder CPU" menu.
+// plate) and the right-click menu: "Murder CPU" and "Window size".
 
 #include "screen/ScreenTestSupport.h"
 
@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace
@@ -346,6 +348,9 @@ TEST_F (VideoScreenTest, MurderCpuMenuShowsTheStateAndTogglesIt)
         EXPECT_EQ (items.getItem().itemID, VideoScreen::menuItemMurderCpu);
         EXPECT_TRUE (items.getItem().isEnabled);
         EXPECT_EQ (items.getItem().isTicked, c.startsOn);
+        ASSERT_TRUE (items.next());
+        EXPECT_EQ (items.getItem().text, "Window size");
+        EXPECT_NE (items.getItem().subMenu, nullptr);
         EXPECT_FALSE (items.next());
 
         screen.menuItemChosen (c.result);
@@ -356,5 +361,99 @@ TEST_F (VideoScreenTest, MurderCpuMenuShowsTheStateAndTogglesIt)
     EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::backgroundColourId), juce::Colour (0xff454545));
     EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId), juce::Colour (0xff202020));
     EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::textColourId), juce::Colour (0xfff8f8ff));
+}
+
+struct OfferedSize
+{
+    int itemId;
+    juce::String text;
+    bool ticked;
+};
+
+std::vector<OfferedSize> windowSizesOffered (const juce::PopupMenu& menu)
+{
+    std::vector<OfferedSize> offered;
+    juce::PopupMenu::MenuItemIterator items (menu);
+
+    while (items.next())
+        if (items.getItem().text == "Window size" && items.getItem().subMenu != nullptr)
+            for (juce::PopupMenu::MenuItemIterator sizes (*items.getItem().subMenu); sizes.next();)
+                offered.push_back ({ sizes.getItem().itemID, sizes.getItem().text, sizes.getItem().isTicked });
+
+    return offered;
+}
+
+// The one ticked size; 0 when none or several are ticked.
+int tickedSize (const std::vector<OfferedSize>& offered)
+{
+    int ticked = 0;
+
+    for (const auto& size : offered)
+        if (size.ticked)
+            ticked = ticked == 0 ? size.itemId : -1;
+
+    return std::max (ticked, 0);
+}
+
+TEST_F (VideoScreenTest, WindowSizeMenuTicksTheStoredSize)
+{
+    const std::pair<const char*, int> storedAndTicked[] = {
+        { nullptr, 100 },
+        { "150", 150 },
+        { "200", 200 },
+        { "garbage", 100 },
+    };
+
+    for (const auto& [stored, ticked] : storedAndTicked)
+    {
+        home.settingsFile().deleteFile();
+
+        if (stored != nullptr)
+        {
+            ASSERT_TRUE (home.store (stored, UserSettings::windowSizeKey));
+        }
+
+        VideoScreen screen (lookAndFeel);
+        const auto offered = windowSizesOffered (screen.makeMenu());
+        const auto label = stored != nullptr ? stored : "no file";
+
+        ASSERT_EQ (offered.size(), 5u) << label;
+
+        for (size_t i = 0; i < offered.size(); ++i)
+        {
+            const auto percent = UserSettings::windowSizes[i];
+            EXPECT_EQ (offered[i].itemId, percent) << label;
+            EXPECT_EQ (offered[i].text, juce::String (percent) + " %") << label;
+            EXPECT_EQ (offered[i].ticked, percent == ticked) << label << ", " << percent;
+        }
+    }
+}
+
+TEST_F (VideoScreenTest, ChoosingAWindowSizeStoresItAndTellsTheEditor)
+{
+    UserSettings::writeHighSpeed (false);
+    VideoScreen screen (lookAndFeel);
+    std::vector<int> told;
+    screen.onWindowSizeChosen = [&told] (int percent) { told.push_back (percent); };
+
+    for (const auto percent : { 175, 125, 200, 100 })
+    {
+        screen.menuItemChosen (percent);
+        EXPECT_EQ (UserSettings::readWindowSize(), percent);
+        EXPECT_EQ (tickedSize (windowSizesOffered (screen.makeMenu())), percent);
+    }
+
+    // Dismissing the menu, toggling the animation or an unknown result never resizes.
+    for (const auto other : { 0, VideoScreen::menuItemMurderCpu, 99, 300 })
+        screen.menuItemChosen (other);
+
+    EXPECT_EQ (told, (std::vector<int> { 175, 125, 200, 100 }));
+    EXPECT_EQ (UserSettings::readWindowSize(), 100);
+    EXPECT_TRUE (screen.isHighSpeed()) << "only the Murder CPU result toggles the animation";
+
+    // Without an editor listening the choice is still stored.
+    screen.onWindowSizeChosen = nullptr;
+    screen.menuItemChosen (150);
+    EXPECT_EQ (UserSettings::readWindowSize(), 150);
 }
 } // namespace

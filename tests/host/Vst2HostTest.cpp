@@ -4,6 +4,8 @@
 #include "OpcodeLog.h"
 #include "PluginModule.h"
 #include "Vst2Abi.h"
+#include "Vst2Parameters.h"
+#include "Vst2CanDoAnswers.h"
 
 #include <gtest/gtest.h>
 
@@ -128,20 +130,7 @@ std::vector<char> chunkOf (const std::string& text)
     return block;
 }
 
-// Parameter indices and the normalised values that select choices.
-enum
-{
-    size,
-    sizeBeats,
-    triggerLevel,
-    triggerType,
-    mode,
-    maxSize,
-    timeAlign,
-    mix,
-    stuck
-};
-constexpr float millisecondMode = 0.0f, smallRange = 0.0f, mediumRange = 0.5f;
+using namespace vst2parameters;
 } // namespace
 
 TEST (Vst2Binary, IdentityFieldsMatchTheProduct)
@@ -177,31 +166,9 @@ TEST (Vst2Binary, IdentityFieldsMatchTheProduct)
 
 TEST (Vst2Binary, CanDoAnswers)
 {
-    struct Case
-    {
-        const char* question;
-        std::intptr_t answer;
-    };
-    const Case cases[] {
-        { "receiveVstEvents", -1 },
-        { "receiveVstMidiEvent", -1 },
-        { "receiveVstMidiEvents", -1 },
-        { "sendVstEvents", -1 },
-        { "sendVstMidiEvent", -1 },
-        { "sendVstMidiEvents", -1 },
-        { "receiveVstTimeInfo", 1 },
-        { "conformsToWindowRules", 1 },
-        { "supportsViewDpiScaling", 1 },
-        { "bypass", 1 },
-        { "openCloseAnyThread", -1 },
-        { "MPE", 0 },
-        { "hasCockosExtensions", (std::intptr_t) (std::int32_t) 0xbeef0000 },
-        { "somethingElse", 0 },
-    };
-
     LoadedPlugin plugin;
     ASSERT_NE (plugin.effect, nullptr);
-    for (const auto& c : cases)
+    for (const auto& c : canDoAnswers)
     {
         std::string question (c.question);
         EXPECT_EQ ((std::int32_t) plugin.call (effect::canDo, 0, 0, question.data()), (std::int32_t) c.answer)

@@ -12,6 +12,7 @@
 #include "AllocationCounter.h"
 #include "PluginModule.h"
 #include "Vst2Abi.h"
+#include "Vst2Parameters.h"
 
 #include <gtest/gtest.h>
 
@@ -42,21 +43,7 @@ struct RunSettings
 
 RunSettings settings;
 
-enum
-{
-    size,
-    sizeBeats,
-    triggerLevel,
-    triggerType,
-    mode,
-    maxSize,
-    timeAlign,
-    mix,
-    stuck,
-    parameterCount
-};
-constexpr float millisecondMode = 0.0f, beatMode = 0.5f;
-constexpr float smallRange = 0.0f, mediumRange = 0.5f, largeRange = 1.0f;
+using namespace vst2parameters;
 
 constexpr std::array<float, 11> sampleRates { 8000,  11025, 16000, 22050,  32000, 44100,
                                               48000, 88200, 96000, 176400, 192000 };

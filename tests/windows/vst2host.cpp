@@ -14,6 +14,7 @@
 // when nothing failed.
 
 #include "HostChecks.h"
+#include "../host/Vst2CanDoAnswers.h"
 
 #include <windows.h>
 
@@ -392,29 +393,7 @@ void checkCanDo()
     if (! expect (p.valid(), "effect created"))
         return;
 
-    struct CanDoCase
-    {
-        const char* question;
-        intptr_t answer;
-    };
-    const CanDoCase cases[] = {
-        { "receiveVstEvents", -1 },
-        { "receiveVstMidiEvent", -1 },
-        { "receiveVstMidiEvents", -1 },
-        { "sendVstEvents", -1 },
-        { "sendVstMidiEvent", -1 },
-        { "sendVstMidiEvents", -1 },
-        { "receiveVstTimeInfo", 1 },
-        { "conformsToWindowRules", 1 },
-        { "supportsViewDpiScaling", 1 },
-        { "bypass", 1 },
-        { "openCloseAnyThread", -1 },
-        { "MPE", 0 },
-        { "hasCockosExtensions", (intptr_t) (int32_t) 0xbeef0000 },
-        { "offline", 0 },
-        { "", 0 },
-    };
-    for (const auto& c : cases)
+    for (const auto& c : canDoAnswers)
     {
         std::string question = c.question;
         expectEqual ((long long) p.call (vst::effCanDo, 0, 0, &question[0]), (long long) c.answer,

@@ -19,4 +19,6 @@ struct ClickableArea
         const auto py = localY + button.getY();
         return px >= x && py >= y && px < x + width && py < y + height;
     }
+
+    juce::Rectangle<int> asRectangle() const noexcept { return { x, y, width, height }; }
 };

@@ -29,11 +29,20 @@ public:
     // The strip rectangle the current value selects.
     juce::Rectangle<int> currentFrameArea() const;
 
+    // How far the arrow keys (fine) and Page Up/Down (coarse) move the knob; Home and End go to
+    // the ends. Until set, the knob ignores the keyboard.
+    void setKeyboardSteps (double fine, double coarse);
+
+    // A key change is one whole gesture, as a drag is, so the host records it like a mouse change.
+    bool keyPressed (const juce::KeyPress& key) override;
+
 private:
     juce::Image filmStrip;
     int frameCount = 0;
     int frameWidth = 0;
     int frameHeight = 0;
+    double fineStep = 0.0;
+    double coarseStep = 0.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TextureSlider)
 };

@@ -120,6 +120,7 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
     processVersionLine() = versionLine (audioProcessor.wrapperType);
 
     resized();
+    setUpAccessibility();
     startTimer (windowLayout::tickMilliseconds);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/KeyboardFocusMark.h"
 #include "editor/LookAndFeel_Vexmoor.h"
 #include "editor/TextureSlider.h"
 #include "editor/TimeReadout.h"
@@ -64,6 +65,7 @@ public:
     TimeReadout timeReadout;
     VideoScreen videoScreen;
     HelpOverlay helpOverlay;
+    KeyboardFocusMark focusMark;
     bool sizeKnobDragging = false;
     float lastSizeValue = -1.0f;
     std::vector<bool> triggerLightHistory;
@@ -91,6 +93,14 @@ private:
     void followSwitches();
     int nextReadoutCell (TimeMode mode);
     void updateHelpOverlay (TimeMode mode);
+
+    // Keyboard and screen-reader access (EditorAccessibility.cpp).
+    std::vector<juce::Component*> readingOrder();
+    void setUpAccessibility();
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void markKeyboardFocus();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UlvaneAudioProcessorEditor)
 };

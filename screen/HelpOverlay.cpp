@@ -201,7 +201,7 @@ void HelpOverlay::drawValues (juce::Graphics& g) const
 void HelpOverlay::drawHelpColumn (juce::Graphics& g)
 {
     g.setColour (helpColour);
-    const auto* topic = topicAt (mousePosition());
+    const auto* topic = topicAt (explainedPoint());
 
     if (topic == nullptr)
     {
@@ -221,4 +221,63 @@ juce::Point<int> HelpOverlay::mousePosition() const
     // Off screen no pointer can be over the sheet, and asking the window system would fail where
     // there is no display at all (painting into an image).
     return isShowing() ? getMouseXYRelative() : juce::Point<int> { -1, -1 };
+}
+
+juce::Point<int> HelpOverlay::explainedPoint() const
+{
+    return keyboardFocusPoint.has_value() ? *keyboardFocusPoint : mousePosition();
+}
+
+juce::String HelpOverlay::explainedText() const
+{
+    const auto* topic = topicAt (explainedPoint());
+    return topic != nullptr ? topic->text : introText;
+}
+
+namespace
+{
+class HelpSheetAccessibilityHandler : public juce::AccessibilityHandler
+{
+public:
+    explicit HelpSheetAccessibilityHandler (HelpOverlay& sheet)
+        : juce::AccessibilityHandler (sheet, juce::AccessibilityRole::staticText, {},
+                                      { std::make_unique<ExplainedText> (sheet) }),
+          overlay (sheet)
+    {}
+
+    juce::String getTitle() const override { return "Help text"; }
+
+    // A hidden sheet says nothing, even to a client that holds on to it.
+    juce::AccessibleState getCurrentState() const override
+    {
+        const auto state = juce::AccessibilityHandler::getCurrentState();
+        return overlay.isVisible() ? state : state.withIgnored();
+    }
+
+private:
+    class ExplainedText : public juce::AccessibilityTextValueInterface
+    {
+    public:
+        explicit ExplainedText (const HelpOverlay& sheet)
+            : overlay (sheet)
+        {}
+
+        bool isReadOnly() const override { return true; }
+        juce::String getCurrentValueAsString() const override
+        {
+            return overlay.isVisible() ? overlay.explainedText() : juce::String();
+        }
+        void setValueAsString (const juce::String&) override {}
+
+    private:
+        const HelpOverlay& overlay;
+    };
+
+    const HelpOverlay& overlay;
+};
+} // namespace
+
+std::unique_ptr<juce::AccessibilityHandler> HelpOverlay::createAccessibilityHandler()
+{
+    return std::make_unique<HelpSheetAccessibilityHandler> (*this);
 }

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 
 // The help sheet laid over the whole window while the help button is on. It dims the panel,
@@ -43,6 +44,10 @@ public:
 
     const juce::String& getIntroText() const noexcept { return introText; }
 
+    // What the column shows now: the help of the explained control, or the intro text. A
+    // screen reader reads it as the sheet's value while the sheet is shown.
+    juce::String explainedText() const;
+
     // Restarts the intro generator from a known seed (it starts from the OS random device).
     void seedRandom (uint32_t seed);
 
@@ -57,10 +62,16 @@ public:
     float sizeValue = 0.0f;
     float sizeBeatsValue = 0.0f;
 
+    // Where the control the Tab key moved to sits; while set, the column explains that control
+    // instead of whatever the mouse is over. Written by the editor as focus moves.
+    std::optional<juce::Point<int>> keyboardFocusPoint;
+
 private:
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
     void drawValues (juce::Graphics& g) const;
     void drawHelpColumn (juce::Graphics& g);
     juce::Point<int> mousePosition() const;
+    juce::Point<int> explainedPoint() const;
     double nextIntroDraw();
 
     juce::Image normalBackground;

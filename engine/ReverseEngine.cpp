@@ -28,12 +28,12 @@ void ReverseEngine::reset()
     levelTriggerIndex = -1;
     samplesSinceStart = 0;
     samplesIntoSegment = 0;
-    isPlayingSegment = false;
+    playingSegment = false;
     fadePosition = 0;
-    hasCompletedSegment = false;
+    completedSegment = false;
     nextSegmentForward = false;
     pendingLength = -1;
-    isFresh = true;
+    fresh = true;
 }
 
 void ReverseEngine::process (int numSamples, const float* input, float* output)
@@ -52,7 +52,7 @@ void ReverseEngine::process (int numSamples, const float* input, float* output)
         i += quiet;
     }
 
-    isFresh = false;
+    fresh = false;
 }
 
 void ReverseEngine::processEventSample (int i, int triggerIndex, const float* input, float* output)
@@ -61,10 +61,10 @@ void ReverseEngine::processEventSample (int i, int triggerIndex, const float* in
     const float delayed = inputDelay.processSample (x);
     const float thru = timeAlign ? delayed : x;
 
-    if (isPlayingSegment && samplesSinceStart >= segmentLength)
-        isPlayingSegment = false;
+    if (playingSegment && samplesSinceStart >= segmentLength)
+        playingSegment = false;
 
-    if (! isPlayingSegment && startsSegmentAt (i, triggerIndex))
+    if (! playingSegment && startsSegmentAt (i, triggerIndex))
         startSegment();
 
     const Gains gains = nextGains();
@@ -75,14 +75,14 @@ void ReverseEngine::processEventSample (int i, int triggerIndex, const float* in
     if (samplesSinceStart < INT_MAX)
         ++samplesSinceStart;
 
-    samplesIntoSegment = isPlayingSegment ? samplesIntoSegment + 1 : 0;
+    samplesIntoSegment = playingSegment ? samplesIntoSegment + 1 : 0;
 }
 
 // How many samples from sampleIndex on certainly neither end nor start a segment, change the
 // state beyond counting and drawing, nor move into another part of the crossfade.
 int ReverseEngine::quietSamplesFrom (int sampleIndex, int triggerIndex) const
 {
-    if (isPlayingSegment)
+    if (playingSegment)
     {
         const int untilEnd = segmentLength - samplesSinceStart;
 
@@ -118,7 +118,7 @@ int ReverseEngine::quietSamplesFrom (int sampleIndex, int triggerIndex) const
 
 ReverseEngine::Phase ReverseEngine::currentPhase() const
 {
-    if (! isPlayingSegment)
+    if (! playingSegment)
         return Phase::idle;
 
     if (samplesIntoSegment < fadeLength)
@@ -142,7 +142,7 @@ void ReverseEngine::processQuiet (int numSamples, const float* input, float* out
         random.skip (numSamples);
 
     samplesSinceStart = numSamples > INT_MAX - samplesSinceStart ? INT_MAX : samplesSinceStart + numSamples;
-    samplesIntoSegment = isPlayingSegment ? samplesIntoSegment + numSamples : 0;
+    samplesIntoSegment = playingSegment ? samplesIntoSegment + numSamples : 0;
 }
 
 void ReverseEngine::processQuietChunk (Phase phase, int numSamples, const float* input, float* output)
@@ -211,7 +211,7 @@ void ReverseEngine::applyGains (Phase phase, int numSamples, const float* played
             break;
 
         case Phase::fadeOut:
-            hasCompletedSegment = true;
+            completedSegment = true;
 
             for (int j = 0; j < numSamples; ++j)
             {
@@ -267,7 +267,7 @@ bool ReverseEngine::slotAllowsStart (int triggerIndex)
 
 void ReverseEngine::startSegment()
 {
-    isPlayingSegment = true;
+    playingSegment = true;
     samplesSinceStart = 0;
 
     // A length shortened with no room left for a fade-out leaves the capture length behind; it
@@ -278,7 +278,7 @@ void ReverseEngine::startSegment()
     const int captureLength = inputDelay.delaySamples;
     const bool forward = triggerType == TriggerType::alternating && nextSegmentForward;
 
-    if (stuck && hasCompletedSegment)
+    if (stuck && completedSegment)
         replayFrozen (captureLength);
     else
         captureInto (captureLength, forward);
@@ -294,23 +294,13 @@ void ReverseEngine::startSegment()
 
 void ReverseEngine::captureInto (int length, bool forward)
 {
-    // The newest `length` input samples, ending with the one just written, oldest first.
-    const int end = inputDelay.writeIndex;
-    const bool wraps = length > end;
-    const auto history = inputDelay.buffer.cbegin();
-    const auto older =
-        std::make_pair (history + inputDelay.wrapBack (end, length), wraps ? inputDelay.buffer.cend() : history + end);
-    const auto newer = std::make_pair (history, wraps ? history + end : history);
+    const auto [older, newer] = inputDelay.newestSamples (length);
     const auto destination = playbackBuffer.begin();
 
     if (forward)
-    {
-        std::copy (newer.first, newer.second, std::copy (older.first, older.second, destination));
-    }
+        std::copy (newer.begin, newer.end, std::copy (older.begin, older.end, destination));
     else
-    {
-        std::reverse_copy (older.first, older.second, std::reverse_copy (newer.first, newer.second, destination));
-    }
+        std::reverse_copy (older.begin, older.end, std::reverse_copy (newer.begin, newer.end, destination));
 
     playbackLength = length;
     playbackRate.snapOnNextTarget = true;
@@ -374,7 +364,7 @@ bool ReverseEngine::setSegmentLength (int length)
 
     if (length > old)
     {
-        if (isPlayingSegment)
+        if (playingSegment)
             retargetPlaybackRate (length);
 
         inputDelay.setDelay (length);
@@ -390,7 +380,7 @@ bool ReverseEngine::setSegmentLength (int length)
 
 void ReverseEngine::requestSegmentLength (int length)
 {
-    if (isFresh)
+    if (fresh)
     {
         pendingLength = -1;
         setSegmentLength (length);
@@ -403,7 +393,7 @@ void ReverseEngine::requestSegmentLength (int length)
 
 ReverseEngine::Gains ReverseEngine::nextGains()
 {
-    if (! isPlayingSegment)
+    if (! playingSegment)
         return { 1.0f, 0.0f };
 
     // The fade-in comes first, so a segment shorter than two fades keeps its whole fade-in.
@@ -420,7 +410,7 @@ ReverseEngine::Gains ReverseEngine::nextGains()
 
     if (samplesIntoSegment >= segmentLength - fadeLength)
     {
-        hasCompletedSegment = true;
+        completedSegment = true;
         const float out = std::min (1.0f, (float) fadePosition / (float) fadeLength);
         ++fadePosition;
         return { out, 1.0f - out };

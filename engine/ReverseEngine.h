@@ -37,29 +37,40 @@ public:
 
     void seedRandom (uint32_t seed);
 
-    int getCapacity() const { return inputDelay.capacity; }
+    // What the block processing hands over before each block; the engine never changes these itself.
+    void setTriggerType (TriggerType type) { triggerType = type; }
+    void setTimeMode (TimeMode mode) { timeMode = mode; }
+    void setTimeAlign (bool on) { timeAlign = on; }
+    void setStuck (bool on) { stuck = on; }
 
-    int samplesIntoSegment = 0;
-    bool isPlayingSegment = false;
-    int segmentLength;
-    int samplesSinceStart = 0;
-    TriggerType triggerType = TriggerType::all;
-    TimeMode timeMode = TimeMode::millisecond;
-    int fadeLength;
-    int fadePosition = 0;
-    RelaxedAtomic<int> levelTriggerIndex { -1 }; // written by the audio thread, watched by the editor
-    bool hasCompletedSegment = false;
-    bool nextSegmentForward = false;
-    SmoothedDelayLine inputDelay;
-    int pendingLength = -1;
-    int playbackLength;
-    std::vector<float> playbackBuffer;
-    OnePoleSmoother<double> playbackRate;
-    double readPosition = 0;
-    bool timeAlign = false;
-    bool isFresh = true;
-    bool stuck = false;
-    bool playbackIsForward = false;
+    // Sample of the coming block at which the input level first rose above the trigger level, or
+    // -1. Kept after the block, so that the window can light its trigger lamp from it.
+    void setLevelTriggerIndex (int index) { levelTriggerIndex = index; }
+    int getLevelTriggerIndex() const { return levelTriggerIndex.load(); }
+
+    int getCapacity() const { return inputDelay.capacity; }
+    int getSegmentLength() const { return segmentLength; }
+    int getPendingLength() const { return pendingLength; }
+    int getFadeLength() const { return fadeLength; }
+    TimeMode getTimeMode() const { return timeMode; }
+    bool isStuck() const { return stuck; }
+
+    // Where the engine stands in its segment grid and crossfades.
+    bool isPlayingSegment() const { return playingSegment; }
+    int getSamplesIntoSegment() const { return samplesIntoSegment; }
+    int getSamplesSinceStart() const { return samplesSinceStart; }
+    int getFadePosition() const { return fadePosition; }
+    bool hasCompletedSegment() const { return completedSegment; }
+    bool isNextSegmentForward() const { return nextSegmentForward; }
+    bool isFresh() const { return fresh; }
+
+    // The recording and what is being played from it.
+    const SmoothedDelayLine& getInputDelay() const { return inputDelay; }
+    const std::vector<float>& getPlaybackBuffer() const { return playbackBuffer; }
+    int getPlaybackLength() const { return playbackLength; }
+    bool isPlaybackForward() const { return playbackIsForward; }
+    const OnePoleSmoother<double>& getPlaybackRate() const { return playbackRate; }
+    double getReadPosition() const { return readPosition; }
 
 private:
     struct Gains
@@ -95,6 +106,28 @@ private:
     Gains nextGains();
     float nextPlaybackSample();
     void reversePlayback();
+
+    int samplesIntoSegment = 0;
+    bool playingSegment = false;
+    int segmentLength;
+    int samplesSinceStart = 0;
+    TriggerType triggerType = TriggerType::all;
+    TimeMode timeMode = TimeMode::millisecond;
+    int fadeLength;
+    int fadePosition = 0;
+    RelaxedAtomic<int> levelTriggerIndex { -1 }; // written by the audio thread, watched by the editor
+    bool completedSegment = false;
+    bool nextSegmentForward = false;
+    SmoothedDelayLine inputDelay;
+    int pendingLength = -1;
+    int playbackLength;
+    std::vector<float> playbackBuffer;
+    OnePoleSmoother<double> playbackRate;
+    double readPosition = 0;
+    bool timeAlign = false;
+    bool fresh = true;
+    bool stuck = false;
+    bool playbackIsForward = false;
 
     RandomSource random;
     std::array<float, chunkSize> delayedScratch {}, playedScratch {};

@@ -33,6 +33,14 @@ int SmoothedDelayLine::wrapBack (int from, int distance) const
     return index < 0 ? index + capacity : index;
 }
 
+SmoothedDelayLine::History SmoothedDelayLine::newestSamples (int length) const
+{
+    const float* const data = buffer.data();
+    const bool wraps = length > writeIndex;
+    return { { data + wrapBack (writeIndex, length), data + (wraps ? capacity : writeIndex) },
+             { data, data + (wraps ? writeIndex : 0) } };
+}
+
 void SmoothedDelayLine::advanceWriteIndex()
 {
     if (++writeIndex == capacity)

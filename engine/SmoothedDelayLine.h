@@ -43,10 +43,24 @@ struct SmoothedDelayLine
     // The longest delay setDelay accepts.
     int maximumDelay() const { return capacity - 1; }
 
-    // Index that is (from - distance) wrapped into [0, capacity), for 0 <= distance <= capacity.
-    int wrapBack (int from, int distance) const;
+    struct Run
+    {
+        const float* begin;
+        const float* end;
+    };
+
+    // The newest `length` samples written, the last one included, oldest first: `older` then
+    // `newer`, which is empty unless they wrap round the end of the buffer. 0 <= length <= capacity.
+    struct History
+    {
+        Run older, newer;
+    };
+
+    History newestSamples (int length) const;
 
 private:
+    // Index that is (from - distance) wrapped into [0, capacity), for 0 <= distance <= capacity.
+    int wrapBack (int from, int distance) const;
     float positionAt (float d) const;
     float readAt (float d) const;
     bool hasSettledWholeDelay() const;

@@ -123,7 +123,7 @@ void silenceNonFinite (float* samples, int numSamples)
 
 void setTimeAlignDelays (UlvaneAudioProcessor& processor, bool timeAlign)
 {
-    const int segmentLength = processor.engines[0].segmentLength;
+    const int segmentLength = processor.engines[0].getSegmentLength();
     processor.alignOffset = processor.currentLatency - segmentLength;
 
     for (auto& line : processor.outputAlignDelays)
@@ -183,13 +183,12 @@ int detectLevelTrigger (UlvaneAudioProcessor& processor, float* const* channels,
     }
 }
 
-void processChannel (UlvaneAudioProcessor& processor, int ch, float* x, int numSamples, int trigger, bool timeAlign)
+void processChannel (UlvaneAudioProcessor& processor, int ch, float* x, int numSamples, int trigger)
 {
     auto& engine = processor.engines[(size_t) ch];
     float* dry = processor.dryBuffers[(size_t) ch].data();
 
-    engine.timeAlign = timeAlign;
-    engine.levelTriggerIndex = trigger;
+    engine.setLevelTriggerIndex (trigger);
     engine.process (numSamples, x, x);
     processor.dryAlignDelays[(size_t) ch].process (dry, dry, numSamples);
     mixWithDry (processor.mixSmoothers[(size_t) ch], dry, x, numSamples);
@@ -210,10 +209,6 @@ void processPiece (UlvaneAudioProcessor& processor, float* const* channels, int 
     setTimeAlignDelays (processor, settings.timeAlign);
 
     const auto threshold = (float) std::pow (10.0, (double) settings.triggerLevelDb * 0.05);
-
-    for (auto& engine : processor.engines)
-        engine.stuck = settings.stuck;
-
     const int trigger = detectLevelTrigger (processor, channels, numChannels, numSamples, threshold);
 
     for (int ch = 0; ch < numChannels; ++ch)
@@ -223,7 +218,7 @@ void processPiece (UlvaneAudioProcessor& processor, float* const* channels, int 
         smoother.setTarget (settings.mixPercent / 100.0f);
 
     for (int ch = 0; ch < numChannels; ++ch)
-        processChannel (processor, ch, channels[ch], numSamples, trigger, settings.timeAlign);
+        processChannel (processor, ch, channels[ch], numSamples, trigger);
 }
 
 void prepareLevelFollowers (UlvaneAudioProcessor& processor)
@@ -365,8 +360,11 @@ void UlvaneAudioProcessor::updateEngineSettings (const BlockSettings& settings)
 
     for (int ch = 0; ch < channels; ++ch)
     {
-        engines[(size_t) ch].triggerType = settings.triggerType;
-        engines[(size_t) ch].timeMode = settings.mode;
+        auto& engine = engines[(size_t) ch];
+        engine.setTriggerType (settings.triggerType);
+        engine.setTimeMode (settings.mode);
+        engine.setTimeAlign (settings.timeAlign);
+        engine.setStuck (settings.stuck);
     }
 }
 

@@ -78,7 +78,7 @@ public:
 
     // For the window's trigger light: whether the last block processed crossed the trigger level.
     // Any thread; the audio thread publishes it once per block.
-    bool lastBlockHadLevelTrigger() const { return engines[0].levelTriggerIndex.load() >= 0; }
+    bool lastBlockHadLevelTrigger() const { return engines[0].getLevelTriggerIndex() >= 0; }
 
     // Seeds the engines' "Trigger Random" draws: distinct per instance, the same at every prepare.
     static uint32_t nextRandomSeed();

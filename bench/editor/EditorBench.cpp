@@ -96,7 +96,7 @@ public:
     // sample on every other tick, so it changes as it does under a pulsing input.
     void tick (int index)
     {
-        processor.engines[0].levelTriggerIndex = index % 2 == 0 ? 0 : -1;
+        processor.engines[0].setLevelTriggerIndex (index % 2 == 0 ? 0 : -1);
         collector->areas.clear();
         editor->timerCallback();
         editor->videoScreen.timerCallback();

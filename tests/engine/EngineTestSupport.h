@@ -13,8 +13,8 @@ inline ReverseEngine makeEngine (double sampleRate, int length, TriggerType trig
 {
     ReverseEngine engine ((int) (sampleRate * 4.0), sampleRate);
     engine.setSegmentLength (length);
-    engine.triggerType = triggerType;
-    engine.timeMode = timeMode;
+    engine.setTriggerType (triggerType);
+    engine.setTimeMode (timeMode);
     engine.reset();
     return engine;
 }

@@ -98,19 +98,19 @@ int randomLength (SignalSource& source, int fade, int capacity)
 
 void expectSameState (const ReverseEngine& e, const reference::Engine& m, int block)
 {
-    ASSERT_EQ (e.segmentLength, m.segmentLength) << block;
-    ASSERT_EQ (e.samplesSinceStart, m.samplesSinceStart) << block;
-    ASSERT_EQ (e.samplesIntoSegment, m.samplesIntoSegment) << block;
-    ASSERT_EQ (e.isPlayingSegment, m.isPlayingSegment) << block;
-    ASSERT_EQ (e.fadePosition, m.fadePosition) << block;
-    ASSERT_EQ (e.pendingLength, m.pendingLength) << block;
-    ASSERT_EQ (e.hasCompletedSegment, m.hasCompletedSegment) << block;
-    ASSERT_EQ (e.nextSegmentForward, m.nextSegmentForward) << block;
-    ASSERT_EQ (e.playbackIsForward, m.playbackIsForward) << block;
-    ASSERT_EQ (e.playbackLength, m.playbackLength) << block;
-    ASSERT_EQ (e.inputDelay.delaySamples, m.inputDelay.delaySamples) << block;
-    ASSERT_EQ (e.readPosition, m.readPosition) << block;
-    ASSERT_EQ (e.playbackRate.current, m.playbackRate.current) << block;
+    ASSERT_EQ (e.getSegmentLength(), m.segmentLength) << block;
+    ASSERT_EQ (e.getSamplesSinceStart(), m.samplesSinceStart) << block;
+    ASSERT_EQ (e.getSamplesIntoSegment(), m.samplesIntoSegment) << block;
+    ASSERT_EQ (e.isPlayingSegment(), m.isPlayingSegment) << block;
+    ASSERT_EQ (e.getFadePosition(), m.fadePosition) << block;
+    ASSERT_EQ (e.getPendingLength(), m.pendingLength) << block;
+    ASSERT_EQ (e.hasCompletedSegment(), m.hasCompletedSegment) << block;
+    ASSERT_EQ (e.isNextSegmentForward(), m.nextSegmentForward) << block;
+    ASSERT_EQ (e.isPlaybackForward(), m.playbackIsForward) << block;
+    ASSERT_EQ (e.getPlaybackLength(), m.playbackLength) << block;
+    ASSERT_EQ (e.getInputDelay().delaySamples, m.inputDelay.delaySamples) << block;
+    ASSERT_EQ (e.getReadPosition(), m.readPosition) << block;
+    ASSERT_EQ (e.getPlaybackRate().current, m.playbackRate.current) << block;
 }
 
 TEST_P (EngineEquivalence, BlocksMatchThePerSampleDefinition)
@@ -131,23 +131,30 @@ TEST_P (EngineEquivalence, BlocksMatchThePerSampleDefinition)
         if (source.oneIn (8))
         {
             model.triggerType = source.between (0, source.oneIn (20) ? 3 : 2); // 3: no such choice
-            engine.triggerType = choiceAt<TriggerType> (model.triggerType);
+            engine.setTriggerType (choiceAt<TriggerType> (model.triggerType));
         }
 
         if (source.oneIn (8))
         {
             model.timeMode = source.between (0, source.oneIn (20) ? 3 : 2);
-            engine.timeMode = choiceAt<TimeMode> (model.timeMode);
+            engine.setTimeMode (choiceAt<TimeMode> (model.timeMode));
         }
 
         if (source.oneIn (10))
-            engine.stuck = model.stuck = ! model.stuck;
+        {
+            model.stuck = ! model.stuck;
+            engine.setStuck (model.stuck);
+        }
 
         if (source.oneIn (10))
-            engine.timeAlign = model.timeAlign = ! model.timeAlign;
+        {
+            model.timeAlign = ! model.timeAlign;
+            engine.setTimeAlign (model.timeAlign);
+        }
 
         const int trigger = source.oneIn (2) ? -1 : source.between (0, n + 2);
-        engine.levelTriggerIndex = model.levelTriggerIndex = trigger;
+        model.levelTriggerIndex = trigger;
+        engine.setLevelTriggerIndex (trigger);
 
         if (source.oneIn (6))
         {
@@ -166,7 +173,8 @@ TEST_P (EngineEquivalence, BlocksMatchThePerSampleDefinition)
         {
             engine.reset();
             model.reset();
-            engine.levelTriggerIndex = model.levelTriggerIndex = trigger;
+            model.levelTriggerIndex = trigger;
+            engine.setLevelTriggerIndex (trigger);
         }
 
         input.resize ((size_t) n);

@@ -16,16 +16,16 @@ constexpr double tinyRate = 100.0;
 TEST (ReverseEngine, RampExampleReversesTheCapturedSegment)
 {
     auto engine = makeEngine (tinyRate, 100);
-    ASSERT_EQ (engine.fadeLength, 1);
+    ASSERT_EQ (engine.getFadeLength(), 1);
 
     const auto input = ramp (300);
     std::vector<float> output (input.size());
     engine.process (101, input.data(), output.data());
 
-    ASSERT_EQ (engine.playbackLength, 100);
+    ASSERT_EQ (engine.getPlaybackLength(), 100);
 
     for (int j = 0; j < 100; ++j)
-        ASSERT_EQ (engine.playbackBuffer[(size_t) j], (float) (100 - j)) << "holds inputs 1 ... 100 reversed";
+        ASSERT_EQ (engine.getPlaybackBuffer()[(size_t) j], (float) (100 - j)) << "holds inputs 1 ... 100 reversed";
 
     engine.process (199, input.data() + 101, output.data() + 101);
 
@@ -54,7 +54,7 @@ TEST (ReverseEngine, OutputIsThePassThroughUntilTheFirstSegmentStarts)
         auto engine = makeEngine (44100, length);
         run (engine, input); // leaves history in the line that the reset must silence
         engine.reset();
-        engine.timeAlign = timeAlign;
+        engine.setTimeAlign (timeAlign);
         const auto output = run (engine, input);
 
         for (int i = 0; i <= length; ++i)
@@ -71,7 +71,7 @@ TEST (ReverseEngine, FadeInTakesPrecedenceInASegmentShorterThanTwoFades)
     // after it, so the output is the playback gain times 1.
     const int length = 15;
     auto engine = makeEngine (1000, length);
-    ASSERT_EQ (engine.fadeLength, 10);
+    ASSERT_EQ (engine.getFadeLength(), 10);
 
     std::vector<float> input (40, 0.0f);
     std::fill (input.begin(), input.begin() + length + 1, 1.0f);
@@ -86,7 +86,7 @@ TEST (ReverseEngine, FadeInTakesPrecedenceInASegmentShorterThanTwoFades)
         EXPECT_EQ (output[(size_t) (length + j)], 1.0f - (float) (j - 10) / 10.0f)
             << "fade-out from full level, step " << j;
 
-    EXPECT_TRUE (engine.hasCompletedSegment);
+    EXPECT_TRUE (engine.hasCompletedSegment());
 }
 
 TEST (ReverseEngine, StuckReplaysTheFrozenSegmentStretchedToALongerLength)
@@ -99,16 +99,16 @@ TEST (ReverseEngine, StuckReplaysTheFrozenSegmentStretchedToALongerLength)
     std::vector<float> output (input.size());
 
     engine.process (100, input.data(), output.data());
-    ASSERT_TRUE (engine.hasCompletedSegment);
-    engine.stuck = true;
+    ASSERT_TRUE (engine.hasCompletedSegment());
+    engine.setStuck (true);
     engine.process (1, input.data() + 100, output.data() + 100);
-    EXPECT_EQ (engine.playbackBuffer[0], 50.0f) << "the frozen segment, not the fresh capture";
-    EXPECT_EQ (engine.playbackRate.current, 1.0);
+    EXPECT_EQ (engine.getPlaybackBuffer()[0], 50.0f) << "the frozen segment, not the fresh capture";
+    EXPECT_EQ (engine.getPlaybackRate().current, 1.0);
 
     engine.setSegmentLength (100);
     engine.process (100, input.data() + 101, output.data() + 101);
-    EXPECT_EQ (engine.playbackRate.current, 0.5);
-    EXPECT_EQ (engine.playbackRate.target, 0.5);
+    EXPECT_EQ (engine.getPlaybackRate().current, 0.5);
+    EXPECT_EQ (engine.getPlaybackRate().target, 0.5);
     engine.process (99, input.data() + 201, output.data() + 201);
 
     for (int j = 10; j < 90; ++j)
@@ -118,22 +118,22 @@ TEST (ReverseEngine, StuckReplaysTheFrozenSegmentStretchedToALongerLength)
 TEST (ReverseEngine, StuckTakesHoldOnlyAfterASegmentHasCompleted)
 {
     auto engine = makeEngine (1000, 50);
-    engine.stuck = true;
+    engine.setStuck (true);
     const auto input = ramp (151, 1.0f);
     std::vector<float> output (input.size());
 
     engine.process (51, input.data(), output.data());
-    EXPECT_EQ (engine.playbackBuffer[0], 51.0f) << "first segment captured fresh";
+    EXPECT_EQ (engine.getPlaybackBuffer()[0], 51.0f) << "first segment captured fresh";
     engine.process (50, input.data() + 51, output.data() + 51);
-    EXPECT_EQ (engine.playbackBuffer[0], 51.0f) << "second segment replays the first";
+    EXPECT_EQ (engine.getPlaybackBuffer()[0], 51.0f) << "second segment replays the first";
 }
 
 TEST (ReverseEngine, AlternatingStuckFlipsTheFrozenDirectionAtEveryStart)
 {
     auto engine = makeEngine (1000, 50, TriggerType::alternating);
     engine.process (100, ramp (100).data(), std::vector<float> (100).data());
-    ASSERT_TRUE (engine.hasCompletedSegment);
-    engine.stuck = true;
+    ASSERT_TRUE (engine.hasCompletedSegment());
+    engine.setStuck (true);
 
     // The second start (sample 100) is frozen; the first segment (1 ... 50) played reversed.
     bool expectForward = true;
@@ -142,9 +142,9 @@ TEST (ReverseEngine, AlternatingStuckFlipsTheFrozenDirectionAtEveryStart)
     for (int segment = 0; segment < 4; ++segment)
     {
         engine.process (50, std::vector<float> (50, 9.0f).data(), std::vector<float> (50).data());
-        EXPECT_EQ (engine.playbackIsForward, expectForward) << "segment " << segment;
-        EXPECT_EQ (engine.playbackBuffer[0], expectedFirst) << "segment " << segment;
-        EXPECT_EQ (engine.playbackLength, 50);
+        EXPECT_EQ (engine.isPlaybackForward(), expectForward) << "segment " << segment;
+        EXPECT_EQ (engine.getPlaybackBuffer()[0], expectedFirst) << "segment " << segment;
+        EXPECT_EQ (engine.getPlaybackLength(), 50);
         expectForward = ! expectForward;
         expectedFirst = expectedFirst == 1.0f ? 50.0f : 1.0f;
     }
@@ -156,17 +156,17 @@ TEST (ReverseEngine, FrozenForwardSegmentPlaysReversedOutsideAlternating)
     // "Trigger All" turns it round once and keeps it that way.
     auto engine = makeEngine (1000, 50, TriggerType::alternating);
     run (engine, ramp (101));
-    ASSERT_TRUE (engine.playbackIsForward);
-    ASSERT_EQ (engine.playbackBuffer[0], 51.0f);
+    ASSERT_TRUE (engine.isPlaybackForward());
+    ASSERT_EQ (engine.getPlaybackBuffer()[0], 51.0f);
 
-    engine.triggerType = TriggerType::all;
-    engine.stuck = true;
+    engine.setTriggerType (TriggerType::all);
+    engine.setStuck (true);
 
     for (int segment = 0; segment < 3; ++segment)
     {
         run (engine, std::vector<float> (50, 9.0f));
-        EXPECT_FALSE (engine.playbackIsForward) << "segment " << segment;
-        EXPECT_EQ (engine.playbackBuffer[0], 100.0f) << "segment " << segment;
+        EXPECT_FALSE (engine.isPlaybackForward()) << "segment " << segment;
+        EXPECT_EQ (engine.getPlaybackBuffer()[0], 100.0f) << "segment " << segment;
     }
 }
 
@@ -217,8 +217,8 @@ SlotStats randomSlots (uint32_t seed, int slots)
 
     while ((int) stats.started.size() < slots)
         runSampleBySample (engine, 1, 0.5f, [&] (const ReverseEngine& e, float) {
-            if (e.samplesSinceStart == 1) // a start or a refusal restarted the count on this sample
-                stats.started.push_back (e.isPlayingSegment);
+            if (e.getSamplesSinceStart() == 1) // a start or a refusal restarted the count on this sample
+                stats.started.push_back (e.isPlayingSegment());
         });
 
     return stats;
@@ -247,35 +247,44 @@ TEST (ReverseEngine, RandomStartsAboutOneSlotInThreeIndependentlyPerEngine)
 
 TEST (ReverseEngine, ProcessingNoSamplesOnlyEndsFreshness)
 {
-    auto engine = makeEngine (1000, 50);
-    engine.process (75, ramp (75).data(), std::vector<float> (75).data());
-    engine.isFresh = true;
-    const ReverseEngine before = engine;
+    // In the middle of a segment, and just reset after it (fresh, with history and playback kept).
+    for (const bool resetFirst : { false, true })
+    {
+        auto engine = makeEngine (1000, 50);
+        engine.process (75, ramp (75).data(), std::vector<float> (75).data());
 
-    engine.process (0, nullptr, nullptr);
+        if (resetFirst)
+            engine.reset();
 
-    EXPECT_FALSE (engine.isFresh);
-    EXPECT_EQ (engine.samplesIntoSegment, before.samplesIntoSegment);
-    EXPECT_EQ (engine.samplesSinceStart, before.samplesSinceStart);
-    EXPECT_EQ (engine.isPlayingSegment, before.isPlayingSegment);
-    EXPECT_EQ (engine.fadePosition, before.fadePosition);
-    EXPECT_EQ (engine.readPosition, before.readPosition);
-    EXPECT_EQ (engine.playbackRate.snapOnNextTarget, before.playbackRate.snapOnNextTarget);
-    EXPECT_EQ (engine.inputDelay.writeIndex, before.inputDelay.writeIndex);
-    EXPECT_EQ (engine.inputDelay.delay.snapOnNextTarget, before.inputDelay.delay.snapOnNextTarget);
-    EXPECT_EQ (engine.inputDelay.buffer, before.inputDelay.buffer);
-    EXPECT_EQ (engine.playbackBuffer, before.playbackBuffer);
+        ASSERT_EQ (engine.isFresh(), resetFirst);
+        const ReverseEngine before = engine;
+
+        engine.process (0, nullptr, nullptr);
+
+        EXPECT_FALSE (engine.isFresh()) << resetFirst;
+        EXPECT_EQ (engine.getSamplesIntoSegment(), before.getSamplesIntoSegment()) << resetFirst;
+        EXPECT_EQ (engine.getSamplesSinceStart(), before.getSamplesSinceStart()) << resetFirst;
+        EXPECT_EQ (engine.isPlayingSegment(), before.isPlayingSegment()) << resetFirst;
+        EXPECT_EQ (engine.getFadePosition(), before.getFadePosition()) << resetFirst;
+        EXPECT_EQ (engine.getReadPosition(), before.getReadPosition()) << resetFirst;
+        EXPECT_EQ (engine.getPlaybackRate().snapOnNextTarget, before.getPlaybackRate().snapOnNextTarget) << resetFirst;
+        EXPECT_EQ (engine.getInputDelay().writeIndex, before.getInputDelay().writeIndex) << resetFirst;
+        EXPECT_EQ (engine.getInputDelay().delay.snapOnNextTarget, before.getInputDelay().delay.snapOnNextTarget)
+            << resetFirst;
+        EXPECT_EQ (engine.getInputDelay().buffer, before.getInputDelay().buffer) << resetFirst;
+        EXPECT_EQ (engine.getPlaybackBuffer(), before.getPlaybackBuffer()) << resetFirst;
+    }
 }
 
 TEST (ReverseEngine, CopiesKeepTheWatchedTriggerIndex)
 {
     ReverseEngine engine (4000, 1000);
-    engine.levelTriggerIndex = 17;
+    engine.setLevelTriggerIndex (17);
     const ReverseEngine copy = engine;
     std::vector<ReverseEngine> pair (2, engine);
-    EXPECT_EQ (copy.levelTriggerIndex.load(), 17);
-    EXPECT_EQ (pair[1].levelTriggerIndex.load(), 17);
+    EXPECT_EQ (copy.getLevelTriggerIndex(), 17);
+    EXPECT_EQ (pair[1].getLevelTriggerIndex(), 17);
     engine.reset();
-    EXPECT_EQ (engine.levelTriggerIndex.load(), -1);
+    EXPECT_EQ (engine.getLevelTriggerIndex(), -1);
 }
 } // namespace

@@ -17,18 +17,18 @@ TEST (Scheduling, PendingLengthWaitsForTheNextStartAndStretchesTheShorterCapture
 
     engine.process (16025, input.data(), output.data());
     engine.requestSegmentLength (22050);
-    EXPECT_EQ (engine.segmentLength, 11025) << "not while a segment plays";
-    EXPECT_EQ (engine.pendingLength, 22050);
+    EXPECT_EQ (engine.getSegmentLength(), 11025) << "not while a segment plays";
+    EXPECT_EQ (engine.getPendingLength(), 22050);
 
     engine.process (22051 - 16025, input.data() + 16025, output.data() + 16025); // through the start at 22050
-    EXPECT_EQ (engine.segmentLength, 22050);
-    EXPECT_EQ (engine.pendingLength, -1);
-    EXPECT_EQ (engine.playbackLength, 11025) << "captured with the old length";
-    EXPECT_EQ (engine.playbackRate.current, 0.5);
+    EXPECT_EQ (engine.getSegmentLength(), 22050);
+    EXPECT_EQ (engine.getPendingLength(), -1);
+    EXPECT_EQ (engine.getPlaybackLength(), 11025) << "captured with the old length";
+    EXPECT_EQ (engine.getPlaybackRate().current, 0.5);
 
     engine.process (44101 - 22051, input.data() + 22051, output.data() + 22051); // through the start at 44100
-    EXPECT_EQ (engine.playbackLength, 22050) << "later segments are captured at the new length";
-    EXPECT_EQ (engine.playbackRate.current, 1.0);
+    EXPECT_EQ (engine.getPlaybackLength(), 22050) << "later segments are captured at the new length";
+    EXPECT_EQ (engine.getPlaybackRate().current, 1.0);
 
     // The stretched segment (22050 ... 44099) plays inputs 22050 back to 11026 at half speed.
     for (int j = 441; j < 22050 - 441; j += 97)
@@ -39,9 +39,9 @@ TEST (Scheduling, RequestsApplyAtOnceWhileFresh)
 {
     auto engine = makeEngine (rate, 11025);
     engine.requestSegmentLength (5512);
-    EXPECT_EQ (engine.segmentLength, 5512);
-    EXPECT_EQ (engine.inputDelay.delaySamples, 5512);
-    EXPECT_EQ (engine.pendingLength, -1);
+    EXPECT_EQ (engine.getSegmentLength(), 5512);
+    EXPECT_EQ (engine.getInputDelay().delaySamples, 5512);
+    EXPECT_EQ (engine.getPendingLength(), -1);
 }
 
 TEST (Scheduling, LengthsOutsideOneToCapacityAreIgnored)
@@ -53,8 +53,8 @@ TEST (Scheduling, LengthsOutsideOneToCapacityAreIgnored)
     for (int length : { 0, -1, capacity, capacity + 1 })
     {
         EXPECT_FALSE (engine.setSegmentLength (length)) << length;
-        EXPECT_EQ (engine.segmentLength, 1000) << length;
-        EXPECT_EQ (engine.inputDelay.delaySamples, 1000) << length;
+        EXPECT_EQ (engine.getSegmentLength(), 1000) << length;
+        EXPECT_EQ (engine.getInputDelay().delaySamples, 1000) << length;
     }
 
     EXPECT_TRUE (engine.setSegmentLength (capacity - 1));
@@ -64,8 +64,8 @@ TEST (Scheduling, LengthsOutsideOneToCapacityAreIgnored)
     engine.process (10, ramp (10).data(), std::vector<float> (10).data());
     engine.requestSegmentLength (capacity);
     engine.process (1000, ramp (1000).data(), std::vector<float> (1000).data()); // through the start at 1000
-    EXPECT_EQ (engine.segmentLength, 1000) << "a pending length at the capacity is dropped";
-    EXPECT_EQ (engine.pendingLength, -1);
+    EXPECT_EQ (engine.getSegmentLength(), 1000) << "a pending length at the capacity is dropped";
+    EXPECT_EQ (engine.getPendingLength(), -1);
 }
 
 TEST (Scheduling, LevelModeStartsAtTheTriggerIndexInEveryChannel)
@@ -76,26 +76,26 @@ TEST (Scheduling, LevelModeStartsAtTheTriggerIndexInEveryChannel)
     for (auto& engine : channels)
     {
         run (engine, quiet);
-        EXPECT_FALSE (engine.isPlayingSegment) << "no crossing, no start";
+        EXPECT_FALSE (engine.isPlayingSegment()) << "no crossing, no start";
         run (engine, quiet);
-        EXPECT_FALSE (engine.isPlayingSegment) << "still none once the grid allows one";
+        EXPECT_FALSE (engine.isPlayingSegment()) << "still none once the grid allows one";
     }
 
     for (auto& engine : channels)
     {
-        engine.levelTriggerIndex = 37;
+        engine.setLevelTriggerIndex (37);
         run (engine, std::vector<float> (64, &engine == &channels[0] ? 0.5f : -0.5f));
-        EXPECT_TRUE (engine.isPlayingSegment);
-        EXPECT_EQ (engine.samplesIntoSegment, 64 - 37) << "started at sample 37 of the block";
+        EXPECT_TRUE (engine.isPlayingSegment());
+        EXPECT_EQ (engine.getSamplesIntoSegment(), 64 - 37) << "started at sample 37 of the block";
     }
 }
 
 TEST (Scheduling, LevelCrossingTooSoonAfterAStartIsIgnored)
 {
     auto engine = makeEngine (rate, 1000, TriggerType::all, TimeMode::level);
-    engine.levelTriggerIndex = 999; // the grid allows a start from sample 1000 on
+    engine.setLevelTriggerIndex (999); // the grid allows a start from sample 1000 on
     run (engine, std::vector<float> (1000, 0.5f));
-    EXPECT_FALSE (engine.isPlayingSegment);
+    EXPECT_FALSE (engine.isPlayingSegment());
 }
 
 TEST (Scheduling, RandomRedrawsEverySampleInBlocksWithALevelCrossing)
@@ -110,10 +110,10 @@ TEST (Scheduling, RandomRedrawsEverySampleInBlocksWithALevelCrossing)
 
         for (int block = 0; block < 400; ++block)
         {
-            engine.levelTriggerIndex = trigger;
+            engine.setLevelTriggerIndex (trigger);
             runSampleBySample (engine, 512, 0.1f, [&] (const ReverseEngine& e, float) {
                 ++since;
-                if (e.isPlayingSegment && e.samplesIntoSegment == 1)
+                if (e.isPlayingSegment() && e.getSamplesIntoSegment() == 1)
                 {
                     gaps.push_back (since);
                     since = 0;
@@ -156,7 +156,7 @@ TEST (Scheduling, ShorteningWithoutRoomForAFadeOutAgreesAgainAtTheNextStart)
                           Case { "pending request of a length shorter than a fade", 300, fade - 100, true, 2 } })
     {
         auto engine = makeEngine (rate, 2000);
-        ASSERT_EQ (engine.fadeLength, fade);
+        ASSERT_EQ (engine.getFadeLength(), fade);
 
         if (c.playedBeforeChange >= 0)
             run (engine, ramp (2000 + c.playedBeforeChange));
@@ -168,23 +168,24 @@ TEST (Scheduling, ShorteningWithoutRoomForAFadeOutAgreesAgainAtTheNextStart)
 
         if (c.firstAgreeingStart == 1)
         {
-            EXPECT_EQ (engine.segmentLength, c.newLength) << c.name;
-            EXPECT_EQ (engine.inputDelay.delaySamples, 2000)
+            EXPECT_EQ (engine.getSegmentLength(), c.newLength) << c.name;
+            EXPECT_EQ (engine.getInputDelay().delaySamples, 2000)
                 << c.name << ": no room, so the capture length stays for now";
         }
 
         int startsWithNewLength = 0;
 
         runSampleBySample (engine, 8000, 0.3f, [&] (const ReverseEngine& e, float) {
-            const bool startedHere = e.isPlayingSegment && e.samplesIntoSegment == 1;
+            const bool startedHere = e.isPlayingSegment() && e.getSamplesIntoSegment() == 1;
 
-            if (! startedHere || e.segmentLength != c.newLength)
+            if (! startedHere || e.getSegmentLength() != c.newLength)
                 return;
 
             if (++startsWithNewLength >= c.firstAgreeingStart)
             {
-                EXPECT_EQ (e.inputDelay.delaySamples, e.segmentLength) << c.name << ", start " << startsWithNewLength;
-                EXPECT_EQ (e.playbackLength, e.segmentLength) << c.name << ", start " << startsWithNewLength;
+                EXPECT_EQ (e.getInputDelay().delaySamples, e.getSegmentLength())
+                    << c.name << ", start " << startsWithNewLength;
+                EXPECT_EQ (e.getPlaybackLength(), e.getSegmentLength()) << c.name << ", start " << startsWithNewLength;
             }
         });
 

@@ -136,9 +136,9 @@ TEST (EngineSmoothingTime, UsesTheSinglePrecisionTwentyMilliseconds)
         wrongDelay.setSmoothingTime (c.samples + 1);
         expectedRate.setSmoothingTime (c.samples);
 
-        EXPECT_EQ (engine.inputDelay.delay.coefficient, expectedDelay.coefficient) << c.sampleRate;
-        EXPECT_NE (engine.inputDelay.delay.coefficient, wrongDelay.coefficient) << c.sampleRate;
-        EXPECT_EQ (engine.playbackRate.coefficient, expectedRate.coefficient) << c.sampleRate;
+        EXPECT_EQ (engine.getInputDelay().delay.coefficient, expectedDelay.coefficient) << c.sampleRate;
+        EXPECT_NE (engine.getInputDelay().delay.coefficient, wrongDelay.coefficient) << c.sampleRate;
+        EXPECT_EQ (engine.getPlaybackRate().coefficient, expectedRate.coefficient) << c.sampleRate;
     }
 }
 

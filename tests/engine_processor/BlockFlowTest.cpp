@@ -42,7 +42,7 @@ TEST (BlockFlow, SizeGivesTheWorkedSegmentLengths)
         h.runSilence (64);
 
         for (const auto& engine : h.processor.engines)
-            EXPECT_EQ (engine.segmentLength, c.length) << "size " << c.size << ", max size " << c.maxSize;
+            EXPECT_EQ (engine.getSegmentLength(), c.length) << "size " << c.size << ", max size " << c.maxSize;
     }
 }
 
@@ -65,7 +65,7 @@ TEST (BlockFlow, PreparedEnginesUseTenMillisecondFadesAndFourSecondsOfHistory)
 
     for (const auto& engine : h.processor.engines)
     {
-        EXPECT_EQ (engine.fadeLength, 441);
+        EXPECT_EQ (engine.getFadeLength(), 441);
         EXPECT_EQ (engine.getCapacity(), 176400);
     }
 }
@@ -136,12 +136,12 @@ TEST (BlockFlow, AParameterChangedMidBlockTakesEffectWholeAtTheNext)
 
         playHead.duringTheBlock = [&] { *h.processor.modeParam = c.to; };
         h.runSilence (512);
-        EXPECT_EQ (indexOf (h.processor.engines[0].timeMode), c.from);
+        EXPECT_EQ (indexOf (h.processor.engines[0].getTimeMode()), c.from);
         EXPECT_EQ (h.processor.getLatencySamples(), c.latencyFrom) << "the block ran on mode " << c.from;
-        EXPECT_EQ (h.processor.alignOffset, c.latencyFrom - h.processor.engines[0].segmentLength);
+        EXPECT_EQ (h.processor.alignOffset, c.latencyFrom - h.processor.engines[0].getSegmentLength());
 
         h.runSilence (512);
-        EXPECT_EQ (indexOf (h.processor.engines[0].timeMode), c.to);
+        EXPECT_EQ (indexOf (h.processor.engines[0].getTimeMode()), c.to);
         EXPECT_EQ (h.processor.getLatencySamples(), c.latencyTo);
     }
 }
@@ -166,13 +166,13 @@ TEST (BlockFlow, BeatGridRestartsWhenTheTransportStarts)
     h.playHead.playing = true;
     h.runSilence (512, 0.1f);
     h.runSilence (22050 - 512, 0.1f);
-    EXPECT_FALSE (h.processor.engines[0].isPlayingSegment) << "22050 samples without a start";
+    EXPECT_FALSE (h.processor.engines[0].isPlayingSegment()) << "22050 samples without a start";
     h.runSilence (1, 0.1f);
 
     for (const auto& engine : h.processor.engines)
     {
-        EXPECT_TRUE (engine.isPlayingSegment);
-        EXPECT_EQ (engine.samplesIntoSegment, 1) << "started 22050 samples after the start block's first sample";
+        EXPECT_TRUE (engine.isPlayingSegment());
+        EXPECT_EQ (engine.getSamplesIntoSegment(), 1) << "started 22050 samples after the start block's first sample";
     }
 }
 
@@ -287,7 +287,7 @@ TEST (BlockFlow, LevelTriggerIndexIsTheFirstCrossingOfTheFirstChannelThatHasOne)
         h.run (input, 128);
 
         for (const auto& engine : h.processor.engines)
-            EXPECT_EQ (engine.levelTriggerIndex.load(), c.expected) << c.spike0 << " / " << c.spike1;
+            EXPECT_EQ (engine.getLevelTriggerIndex(), c.expected) << c.spike0 << " / " << c.spike1;
     }
 }
 
@@ -306,7 +306,7 @@ TEST (BlockFlow, SteadySineTriggersOnlyAboveTheTriggerLevel)
 
         h.run ({ sine, sine }, 512);
         h.run ({ sine, sine }, 512);
-        EXPECT_EQ (h.processor.engines[0].levelTriggerIndex.load() >= 0, amplitude > 0.3163f) << amplitude;
+        EXPECT_EQ (h.processor.engines[0].getLevelTriggerIndex() >= 0, amplitude > 0.3163f) << amplitude;
     }
 }
 
@@ -319,11 +319,11 @@ TEST (BlockFlow, MonoLayoutRunsTheFirstEngineOnlyButBothFollowTheTempo)
     h.prepare();
     const auto output = h.run ({ noise (30000, 5) }, 512);
 
-    EXPECT_GT (h.processor.engines[0].inputDelay.writeIndex, 0);
-    EXPECT_EQ (h.processor.engines[1].inputDelay.writeIndex, 0) << "the second engine processes nothing";
+    EXPECT_GT (h.processor.engines[0].getInputDelay().writeIndex, 0);
+    EXPECT_EQ (h.processor.engines[1].getInputDelay().writeIndex, 0) << "the second engine processes nothing";
 
     for (const auto& engine : h.processor.engines)
-        EXPECT_EQ (engine.segmentLength, 26460) << "1/4 at 100 BPM";
+        EXPECT_EQ (engine.getSegmentLength(), 26460) << "1/4 at 100 BPM";
 
     EXPECT_NE (output[0], noise (30000, 5));
 }

@@ -24,7 +24,7 @@ TEST (HostFaults, UnusableTempoKeepsTheLastLengthAndLatency)
         *h.processor.sizeBeatsParam = 4; // 1/8
         h.prepare();
         h.runSilence (512);
-        ASSERT_EQ (h.processor.engines[0].segmentLength, 11025);
+        ASSERT_EQ (h.processor.engines[0].getSegmentLength(), 11025);
         ASSERT_EQ (h.processor.getLatencySamples(), 88200);
 
         h.playHead.bpm = bpm;
@@ -32,8 +32,8 @@ TEST (HostFaults, UnusableTempoKeepsTheLastLengthAndLatency)
 
         for (const auto& engine : h.processor.engines)
         {
-            EXPECT_EQ (engine.segmentLength, 11025) << bpm;
-            EXPECT_EQ (engine.pendingLength, -1) << bpm;
+            EXPECT_EQ (engine.getSegmentLength(), 11025) << bpm;
+            EXPECT_EQ (engine.getPendingLength(), -1) << bpm;
         }
 
         EXPECT_EQ (h.processor.getLatencySamples(), 88200) << bpm;
@@ -52,7 +52,7 @@ TEST (HostFaults, PositionWithoutTempoCountsAsOneHundredTwentyBpm)
     h.prepare();
     h.runSilence (64);
     EXPECT_EQ (h.processor.getLatencySamples(), 88200);
-    EXPECT_EQ (h.processor.engines[0].segmentLength, 22050);
+    EXPECT_EQ (h.processor.engines[0].getSegmentLength(), 22050);
 }
 
 // LV2 hosts send a position only when tempo or transport change: the blocks in between keep the
@@ -77,7 +77,7 @@ TEST (HostFaults, BlocksWithoutAPositionKeepTheLastOneGiven)
     h.runSilence (30000);
 
     for (const auto& engine : h.processor.engines)
-        EXPECT_EQ (engine.segmentLength, 12000) << "1/8 at the last tempo given";
+        EXPECT_EQ (engine.getSegmentLength(), 12000) << "1/8 at the last tempo given";
 }
 
 struct Schedule
@@ -296,7 +296,7 @@ TEST (HostFaults, NonFiniteInputLeavesNoLastingDamage)
         for (const auto& follower : h.processor.levelFollowers)
             EXPECT_TRUE (std::isfinite (follower.meanSquare) && follower.meanSquare > 0.0f) << bad;
 
-        EXPECT_GE (h.processor.engines[0].levelTriggerIndex.load(), -1);
+        EXPECT_GE (h.processor.engines[0].getLevelTriggerIndex(), -1);
 
         for (size_t ch = 0; ch < 2; ++ch)
             for (size_t i = (size_t) clean - 44100; i < (size_t) clean; ++i)
@@ -305,7 +305,7 @@ TEST (HostFaults, NonFiniteInputLeavesNoLastingDamage)
         // The level trigger works again: silence, then a loud block, crosses at its first sample.
         h.run ({ std::vector<float> (44100, 0.0f), std::vector<float> (44100, 0.0f) }, 512);
         h.run ({ std::vector<float> (64, 0.9f), std::vector<float> (64, 0.9f) }, 64);
-        EXPECT_GE (h.processor.engines[0].levelTriggerIndex.load(), 0) << bad;
+        EXPECT_GE (h.processor.engines[0].getLevelTriggerIndex(), 0) << bad;
     }
 }
 } // namespace

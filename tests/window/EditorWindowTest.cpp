@@ -196,13 +196,13 @@ TEST_F (EditorWindow, TriggerLightLagsByTheMaxSizeHistory)
     for (const auto& c : { Case { 0.0f, 6 }, Case { 0.5f, 14 }, Case { 1.0f, 29 } })
     {
         processor.maxSizeParam->setValueNotifyingHost (c.maxSize);
-        processor.engines[0].levelTriggerIndex = -1;
+        processor.engines[0].setLevelTriggerIndex (-1);
         for (int i = 0; i < 40; ++i)
             tick();
 
-        processor.engines[0].levelTriggerIndex = 10; // one block with a trigger, sampled by one tick
+        processor.engines[0].setLevelTriggerIndex (10); // one block with a trigger, sampled by one tick
         tick();
-        processor.engines[0].levelTriggerIndex = -1;
+        processor.engines[0].setLevelTriggerIndex (-1);
 
         int litAt = -1, litTicks = 0;
         for (int t = 1; t <= 40; ++t)

@@ -6,21 +6,21 @@ void SegmentTracker::afterBlock (const ReverseEngine& engine, int64_t blockEnd, 
 {
     // The engine counts samplesIntoSegment from 1 on the sample a segment starts on, so a start inside
     // this block leaves a count of at most the block's length.
-    const bool startedInBlock = engine.isPlayingSegment && engine.samplesIntoSegment <= blockLength;
+    const bool startedInBlock = engine.isPlayingSegment() && engine.getSamplesIntoSegment() <= blockLength;
 
-    if (engine.segmentLength < blockLength)
+    if (engine.getSegmentLength() < blockLength)
         missed = true;
 
     if (! startedInBlock)
         return;
 
-    const int64_t start = blockEnd - engine.samplesIntoSegment;
+    const int64_t start = blockEnd - engine.getSamplesIntoSegment();
 
     // Stuck replays the frozen segment once an earlier one has reached its fade-out; only fresh
     // captures have a source in the input.
     const bool earlierCompleted =
-        ! found.empty() && start - found.back().start >= found.back().length - engine.fadeLength;
-    found.push_back (
-        { start, engine.segmentLength, ! engine.playbackIsForward, ! (engine.stuck && earlierCompleted), outputDelay });
+        ! found.empty() && start - found.back().start >= found.back().length - engine.getFadeLength();
+    found.push_back ({ start, engine.getSegmentLength(), ! engine.isPlaybackForward(),
+                       ! (engine.isStuck() && earlierCompleted), outputDelay });
 }
 } // namespace render

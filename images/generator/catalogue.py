@@ -2,6 +2,8 @@
 
 The editor's drawing code relies on these numbers, so every rendered image is checked against
 its row before it is written. `FAMILIES` maps each drawing module to the files it renders.
+Sizes are panel pixels; the twice-as-dense set for high-density screens has every picture but
+the screen's clips at double width and height (`rows_at`).
 """
 
 from collections import namedtuple
@@ -64,14 +66,30 @@ ROWS = [Row(file, width, height * frames, frames, mode, family)
         for file, (width, height), frames, mode, family in _ROWS]
 BY_FILE = {row.file: row for row in ROWS}
 FAMILIES = sorted({row.family for row in ROWS})
+DENSITIES = (1, 2)
+# The screen enlarges its clips without smoothing, which suits their monitor look, so they
+# exist at panel density only.
+SINGLE_DENSITY_FAMILIES = ("screen",)
 
 
-def check(file_name, image):
-    """Raise if `image` does not match its catalogue row."""
+def families_at(density):
+    return [f for f in FAMILIES if density == 1 or f not in SINGLE_DENSITY_FAMILIES]
+
+
+def rows_at(density):
+    """The catalogue's rows of the pictures rendered at `density`, sized in image pixels."""
+    families = families_at(density)
+    return [row._replace(width=row.width * density, height=row.height * density)
+            for row in ROWS if row.family in families]
+
+
+def check(file_name, image, density=1):
+    """Raise if `image` does not match its catalogue row at `density`."""
     row = BY_FILE[file_name]
     problems = []
-    if image.size != (row.width, row.height):
-        problems.append("size %dx%d, expected %dx%d" % (image.size + (row.width, row.height)))
+    width, height = row.width * density, row.height * density
+    if image.size != (width, height):
+        problems.append("size %dx%d, expected %dx%d" % (image.size + (width, height)))
     if image.mode != row.mode:
         problems.append("mode %s, expected %s" % (image.mode, row.mode))
     if row.height % row.frames:

@@ -3,8 +3,14 @@
 Two kinds of tools live here: `Sketch`, an anti-aliased vector surface (shapes are drawn at a
 multiple of the final size and averaged down), and numpy functions for textures, blur,
 lighting and compositing on float arrays in [0, 1].
+
+Every size, position and radius the families pass is in panel pixels. Under `pixel_density(2)`
+the same calls give pictures of twice the width and height for high-density screens: the shapes
+are drawn finer, while random fields are drawn from the seeds at panel resolution and enlarged,
+so both densities show the same design.
 """
 
+import contextlib
 import io
 import math
 
@@ -16,6 +22,27 @@ from . import theme
 SUPERSAMPLE = 4
 
 _font_cache = {}
+_density = 1
+
+
+@contextlib.contextmanager
+def pixel_density(density):
+    """Render with `density` image pixels per panel pixel (1 or 2) inside the block."""
+    global _density
+    previous, _density = _density, density
+    try:
+        yield
+    finally:
+        _density = previous
+
+
+def density():
+    return _density
+
+
+def px(length):
+    """A length in panel pixels as image pixels at the current density."""
+    return length * _density
 
 
 def font(name, size):
@@ -27,7 +54,7 @@ def font(name, size):
 
 
 class Sketch:
-    """A surface addressed in final pixels and drawn `scale` times larger.
+    """A surface addressed in panel pixels and drawn `scale` times larger than the picture.
 
     Mode "RGBA" keeps colours; mode "L" is a single grey plane (masks, luminance) for which a
     colour tuple counts as its first component, or 0 when its alpha is 0. The shape functions
@@ -35,8 +62,9 @@ class Sketch:
     """
 
     def __init__(self, width, height, scale=SUPERSAMPLE, mode="RGBA"):
-        self.width, self.height, self.scale, self.mode = width, height, scale, mode
-        self.canvas = Image.new(mode, (width * scale, height * scale), 0)
+        self.width, self.height, self.supersample, self.mode = width, height, scale, mode
+        self.scale = scale * _density
+        self.canvas = Image.new(mode, (width * self.scale, height * self.scale), 0)
         self.pen = ImageDraw.Draw(self.canvas)
 
     def _ink(self, colour):
@@ -117,7 +145,7 @@ class Sketch:
                                         (max(0, -left), max(0, -top)))
 
     def image(self):
-        return self.canvas.resize((self.width, self.height), Image.Resampling.BOX)
+        return self.canvas.resize((px(self.width), px(self.height)), Image.Resampling.BOX)
 
     def coverage(self):
         """What was drawn, as floats in [0, 1] at final size: alpha, or the grey of mode L."""
@@ -161,7 +189,7 @@ def to_image(array, mode="RGBA"):
 
 
 def solid(width, height, colour, alpha=1.0):
-    out = np.empty((height, width, 4), np.float32)
+    out = np.empty((px(height), px(width), 4), np.float32)
     out[..., :3] = np.asarray(colour, np.float32) / 255.0
     out[..., 3] = alpha
     return out
@@ -201,7 +229,7 @@ def blur(field, radius):
     if radius <= 0:
         return field
     out = field
-    box = max(1, int(round(radius * 0.86)))
+    box = max(1, int(round(radius * _density * 0.86)))
     for axis in (0, 1):
         for _ in range(3):
             out = _box_pass(out, box, axis)
@@ -223,7 +251,8 @@ def relief(height, strength=1.0, light=(-0.6, -0.8)):
     """Lambert-style shading of a height map lit from the top left: >0 lit, <0 shaded."""
     gy, gx = np.gradient(height.astype(np.float32))
     lx, ly = light
-    return np.clip(-(gx * lx + gy * ly) * strength, -1.0, 1.0)
+    # Gradients are per image pixel; per panel pixel keeps the bevels' light at every density.
+    return np.clip(-(gx * lx + gy * ly) * (strength * _density), -1.0, 1.0)
 
 
 def shade(base, shading, highlight=(200, 197, 190), shadow=(0, 0, 0), gain=1.0):
@@ -240,23 +269,42 @@ def value_noise(width, height, cell, rng):
     gw = int(math.ceil(width / cell)) + 3
     gh = int(math.ceil(height / cell)) + 3
     grid = rng.random((gh, gw)).astype(np.float32)
-    big = Image.fromarray(grid, "F").resize((gw * cell, gh * cell), Image.Resampling.BICUBIC)
-    return np.asarray(big, np.float32)[cell:cell + height, cell:cell + width]
+    step = px(cell)
+    big = Image.fromarray(grid, "F").resize((gw * step, gh * step), Image.Resampling.BICUBIC)
+    return np.asarray(big, np.float32)[step:step + px(height), step:step + px(width)]
 
 
 def brushed(width, height, rng, streak=40):
     """Fine horizontal streaks of machined metal, zero-mean, roughly unit amplitude."""
     rows = rng.normal(size=(height, width // streak + 3)).astype(np.float32)
+    step = px(streak)
     streaks = np.asarray(Image.fromarray(rows, "F").resize(
-        ((width // streak + 3) * streak, height), Image.Resampling.BILINEAR), np.float32)
-    streaks = streaks[:, streak:streak + width]
-    grain = rng.normal(size=(height, width)).astype(np.float32)
+        ((width // streak + 3) * step, px(height)), Image.Resampling.BILINEAR), np.float32)
+    streaks = streaks[:, step:step + px(width)]
+    grain = enlarge(rng.normal(size=(height, width)).astype(np.float32))
     return 0.6 * streaks + 0.4 * blur(grain, 0.6) * 1.5
+
+
+def enlarge(field):
+    """A per-panel-pixel field (random grain drawn from a seed) at the current density."""
+    return field.repeat(_density, axis=0).repeat(_density, axis=1)
+
+
+def grid(width, height):
+    """(ys, xs) per image pixel in panel pixels, placed so that x + 0.5 is the pixel's centre:
+    the plain pixel indices at density 1."""
+    ys, xs = np.mgrid[0:px(height), 0:px(width)].astype(np.float32)
+    return (ys + 0.5) / _density - 0.5, (xs + 0.5) / _density - 0.5
+
+
+def panel_rows(height):
+    """The panel row each image row belongs to, for patterns one panel pixel high."""
+    return np.arange(px(height)) // _density
 
 
 def radial(width, height, cx, cy, radius):
     """Distance from (cx, cy) divided by `radius`, per pixel centre."""
-    ys, xs = np.mgrid[0:height, 0:width].astype(np.float32)
+    ys, xs = grid(width, height)
     return np.hypot(xs + 0.5 - cx, ys + 0.5 - cy) / radius
 
 
@@ -285,7 +333,7 @@ def raise_(base, mask, bevel=1.0, strength=2.0):
 
 def engrave(base, mask, ink=theme.INK, opacity=1.0):
     """Print `mask` in `ink`, with a hairline shadow so it reads as filled engraving."""
-    shadow = np.roll(np.roll(mask, 1, axis=0), 1, axis=1)
+    shadow = np.roll(np.roll(mask, px(1), axis=0), px(1), axis=1)
     paint(base, (0, 0, 0), shadow, 0.45 * opacity)
     return paint(base, ink, mask, opacity)
 
@@ -301,7 +349,7 @@ def screw(sketch, cx, cy, r, angle_deg):
 
 
 def crop(array, rect):
-    x, y, w, h = rect
+    x, y, w, h = (px(v) for v in rect)
     return array[y:y + h, x:x + w].copy()
 
 

@@ -89,9 +89,9 @@ def rocker(on):
     raised = draw.mask_of(width, height, lambda s: s.rect(raised_side[0], y0, raised_side[1], y1,
                                                           fill=WHITE))
     cap = draw.solid(width, height, CAP)
-    xs = np.arange(width, dtype=np.float32)
+    xs = draw.grid(width, height)[1]
     tilt = np.clip((xs - mid) / (x1 - x0) * (1 if not on else -1) * 2, -1, 1)
-    cap[..., :3] *= (1.0 + 0.35 * tilt)[None, :, None]
+    cap[..., :3] *= (1.0 + 0.35 * tilt)[..., None]
     draw.raise_(cap, body, bevel=0.8, strength=2.5)
     draw.raise_(cap, raised * body, bevel=1.0, strength=1.5)
     seam = draw.mask_of(width, height, lambda s: s.line([(mid, y0 + 2), (mid, y1 - 2)],

@@ -32,14 +32,16 @@ def _polar(cx, cy, r, deg_from_top):
 
 
 def film_strip(size, under, rotor, over, centre):
-    """Stack the 91 frames: `under`, the rotor turned to each frame's angle, then `over`."""
+    """Stack the 91 frames: `under`, the `rotor` sketch turned to each frame's angle, then
+    `over`."""
     width, height = size
     frames = []
-    pivot = (centre[0] * ROTOR_SCALE, centre[1] * ROTOR_SCALE)
+    pivot = (centre[0] * rotor.scale, centre[1] * rotor.scale)
     for index in range(FRAMES):
-        turned = rotor.rotate(-frame_angle(index), resample=Image.Resampling.BICUBIC,
-                              center=pivot)
-        cap = draw.to_array(turned.resize((width, height), Image.Resampling.BOX))
+        turned = rotor.canvas.rotate(-frame_angle(index), resample=Image.Resampling.BICUBIC,
+                                     center=pivot)
+        cap = draw.to_array(turned.resize((draw.px(width), draw.px(height)),
+                                          Image.Resampling.BOX))
         frames.append(draw.over(draw.over(under, cap), over))
     return draw.to_image(np.concatenate(frames, axis=0))
 
@@ -58,7 +60,7 @@ def _lighting(size, centre, radius):
     width, height = size
     cx, cy = centre
     disc = draw.mask_of(width, height, lambda s: s.ellipse(cx, cy, radius, fill=WHITE))
-    ys, xs = np.mgrid[0:height, 0:width].astype(np.float32)
+    ys, xs = draw.grid(width, height)
     nx, ny = (xs + 0.5 - cx) / radius, (ys + 0.5 - cy) / radius
     light = np.clip(-(nx * 0.55 + ny * 0.75), -1, 1)
     over = draw.solid(width, height, (255, 250, 235), 0.0)
@@ -74,7 +76,7 @@ def _lighting(size, centre, radius):
 def _rotor(size, centre, draw_cap):
     sketch = Sketch(size[0], size[1], ROTOR_SCALE)
     draw_cap(sketch, centre[0], centre[1])
-    return sketch.canvas
+    return sketch
 
 
 def _knurl(s, cx, cy, r, count, colour, width):
@@ -99,7 +101,7 @@ def _bezel():
     ring = draw.mask_of(width, height, lambda s: s.ellipse(cx, cy, BEZEL_R, fill=WHITE))
     metal = draw.solid(width, height, (66, 64, 68))
     # A smooth turned-metal sheen; no grain, which would cost a lot in a 91-frame strip.
-    ys, xs = np.mgrid[0:height, 0:width].astype(np.float32)
+    ys, xs = draw.grid(width, height)
     angle = np.arctan2(ys + 0.5 - cy, xs + 0.5 - cx)
     metal[..., :3] *= (1.0 + 0.12 * np.cos(angle * 2.0 + 0.6))[..., None]
     draw.raise_(metal, ring, bevel=1.2, strength=2.5)
@@ -134,7 +136,7 @@ def _large_cap(emblem):
 def _inlay(draw_shape):
     """Draw an emblem in brass inlay: a dark outline under a brass fill."""
     def emblem(s, cx, cy):
-        layer = Sketch(s.width, s.height, s.scale)
+        layer = Sketch(s.width, s.height, s.supersample)
         draw_shape(layer, cx, cy)
         shape = layer.canvas
         alpha = shape.getchannel("A")

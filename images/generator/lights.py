@@ -21,7 +21,7 @@ INK = (30, 42, 66)
 def _lit_panel(level):
     """The light's patch of panel with the lamp glowing at `level` (0 dark, 1 dim, 2 bright)."""
     base = draw.crop(panel.front_panel(), layout.LIGHT)
-    height, width = base.shape[:2]
+    width, height = layout.LIGHT[2:]
     cx, cy = layout.local(layout.LAMP_CENTRE + (0, 0), layout.LIGHT)[:2]
     r = layout.LAMP_RADIUS
     lens = draw.mask_of(width, height, lambda s: s.ellipse(cx, cy, r, fill=WHITE))

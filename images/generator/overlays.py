@@ -72,7 +72,7 @@ def latency_overlay():
     inner = draw.mask_of(width, height, lambda s: s.rect(inset + 8, inset + 8, width - inset - 8,
                                                          height - inset - 8, fill=WHITE,
                                                          radius=4))
-    ys, xs = np.mgrid[0:height, 0:width].astype(np.float32)
+    ys, xs = draw.grid(width, height)
     stripes = ((xs - ys) // 9 % 2).astype(np.float32)
     out = draw.solid(width, height, (18, 15, 12))
     border = plate * (1 - inner)

@@ -130,7 +130,7 @@ def _warning_triangle(s):
 
 def _hazard(base, rect):
     x, y, w, h = rect
-    ys, xs = np.mgrid[0:H, 0:W].astype(np.float32)
+    ys, xs = draw.grid(W, H)
     stripes = ((xs + ys) // 6 % 2).astype(np.float32)
     inside = _mask(lambda s: _rect(s, rect, radius=1.5))
     draw.paint(base, theme.HAZARD, inside * stripes, 0.8)
@@ -171,8 +171,9 @@ def lamp_lens():
     return _mask(lambda s: s.ellipse(cx, cy, layout.LAMP_RADIUS, fill=(255,) * 4))
 
 
+# The panel is cached per pixel density, which is its only input besides the code.
 @functools.lru_cache(maxsize=None)
-def _panel_without_max_keys():
+def _panel_without_max_keys(density):
     rng = np.random.default_rng(4101)
     base = _metal(rng)
     _screen_bezel(base)
@@ -210,8 +211,8 @@ def _blanking_plate(base):
 
 
 @functools.lru_cache(maxsize=None)
-def _finished_panel(max_keys):
-    base = _panel_without_max_keys().copy()
+def _finished_panel(max_keys, density):
+    base = _panel_without_max_keys(density).copy()
     base = _max_key_beds(base) if max_keys else _blanking_plate(base)
     base.flags.writeable = False
     return base
@@ -219,7 +220,7 @@ def _finished_panel(max_keys):
 
 def front_panel(max_keys=True):
     """The whole panel as a float RGBA array, with or without the Max Size key beds."""
-    return _finished_panel(max_keys).copy()
+    return _finished_panel(max_keys, draw.density()).copy()
 
 
 def background():

@@ -28,8 +28,9 @@ def note_values():
 
 def _glass(rng):
     cell = draw.solid(CELL_W, CELL_H, GLASS)
-    rows = 1.0 - 0.18 * (np.arange(CELL_H) % 2)[:, None]
-    cell[..., :3] *= (rows * (1.0 + rng.normal(0, 0.05, (CELL_H, CELL_W))))[..., None]
+    rows = 1.0 - 0.18 * (draw.panel_rows(CELL_H) % 2)[:, None]
+    grain = draw.enlarge(rng.normal(0, 0.05, (CELL_H, CELL_W)))
+    cell[..., :3] *= (rows * (1.0 + grain))[..., None]
     return cell
 
 

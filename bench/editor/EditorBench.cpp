@@ -8,18 +8,22 @@
 //    after a host loaded the plug-in (the pictures and the state's clip preloaded), before the
 //    preloading is done, and again (all cached); budget well under 100 ms. The first is
 //    measured once, as the process's first window, since that one also pays for fonts and for the
-//    first touch of fresh memory; the others are means over many openings.
+//    first touch of fresh memory; the others are means over many openings;
+//  - decoding every fixed picture (all but the screen's clips) at panel density and at twice the
+//    density, as a window above 100 % draws them, with the bytes of pixels they hold.
 
 #include "BinaryData.h"
 #include "WindowLayout.h"
 #include "bench/JuceBenchmarkMain.h"
 #include "editor/UlvaneAudioProcessorEditor.h"
 #include "editor/WindowPicturePreloader.h"
+#include "editor/WindowPictures.h"
 #include "plugin/UlvaneAudioProcessor.h"
 #include "tests/screen/ScopedSettingsHome.h"
 
 #include <iterator>
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -264,6 +268,38 @@ void BM_DecodePicture (benchmark::State& state)
         benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (picture.data, (size_t) picture.size));
 }
 
+// The pictures a window at this scale holds, decoded afresh; the clips aside, since the screen
+// holds one panel-density strip at a time at every scale.
+void BM_DecodeFixedPictures (benchmark::State& state)
+{
+    const float scale = (float) state.range (0) / 100.0f;
+    size_t heldBytes = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        juce::ImageCache::releaseUnusedImages();
+        std::vector<juce::Image> held;
+        heldBytes = 0;
+        state.ResumeTiming();
+
+        for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        {
+            const auto* name = BinaryData::namedResourceList[i];
+            if (WindowPicturePreloader::isClipStrip (name))
+                continue;
+            int size = 0;
+            const auto* data = BinaryData::getNamedResource (name, size);
+            held.push_back (WindowPictures::forScale (data, size, scale).image);
+            const juce::Image::BitmapData pixels (held.back(), juce::Image::BitmapData::readOnly);
+            heldBytes += (size_t) pixels.lineStride * (size_t) pixels.height;
+        }
+    }
+
+    state.SetLabel (WindowPictures::wantsDensePictures (scale) ? "twice the density" : "panel density");
+    state.counters["held_MB"] = (double) heldBytes / 1.0e6;
+}
+
 // First, and once: the first window of a process, as a musician opens it after loading a project.
 BENCHMARK (BM_OpenWindowFirstTime)->Iterations (1)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_TickAndRepaint)->Unit (benchmark::kMicrosecond);
@@ -272,6 +308,7 @@ BENCHMARK (BM_TickAndRepaintWholeWindow)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TickAndRepaintWholeWindowWithHelp)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_OpenWindowFirstTimeWithoutPreload)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OpenWindowAgain)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_DecodeFixedPictures)->Arg (100)->Arg (200)->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DecodePicture)->DenseRange (0, (int) std::size (largestPictures) - 1)->Unit (benchmark::kMillisecond);
 } // namespace
 

@@ -229,7 +229,8 @@ def blur(field, radius):
     if radius <= 0:
         return field
     out = field
-    box = max(1, int(round(radius * _density * 0.86)))
+    # The box is sized in panel pixels, so a picture is as soft at every density.
+    box = max(1, int(round(radius * 0.86))) * _density
     for axis in (0, 1):
         for _ in range(3):
             out = _box_pass(out, box, axis)

@@ -1,17 +1,21 @@
 // The embedded pictures: every file the editor draws is compiled in under its resource name,
-// decodes, and has the size, pixel format and frame layout the drawing code relies on; and the
-// art keeps the promises the controls make (knobs turn from minimum to maximum, lit keys look
+// decodes, and has the size, pixel format and frame layout the drawing code relies on; every one
+// but the screen's clips has a twin of twice the width and height that shows the same design; and
+// the art keeps the promises the controls make (knobs turn from minimum to maximum, lit keys look
 // lit, the help sheet leaves the controls visible, loops close, cut-outs match the panel).
 
 #include <BinaryData.h>
+#include <BinaryData2x.h>
 #include <juce_graphics/juce_graphics.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +33,12 @@ struct CatalogueRow
     const char* file;
     int width, height, frames;
     Format format;
+    // How far the twin at twice the density, box-averaged back to panel density, may stray from
+    // the picture: the mean absolute difference of premultiplied RGBA in [0, 1]. The values measured
+    // with a fifth more as margin: the other state of a control lies well above, and so does a
+    // picture drawn from another seed wherever the seed shapes what is seen (the panel, the
+    // overlays, the read-out, most plates). The screen's clips have no twin.
+    std::optional<float> twinDifference;
 };
 
 void PrintTo (const CatalogueRow& c, std::ostream* os)
@@ -37,57 +47,57 @@ void PrintTo (const CatalogueRow& c, std::ostream* os)
 }
 
 const CatalogueRow catalogue[] = {
-    { "background.png", 593, 610, 1, Format::rgba },
-    { "max_size_disabled.png", 65, 90, 1, Format::rgba },
-    { "threshlight_off.png", 81, 68, 1, Format::rgb },
-    { "threshlight_on.png", 81, 68, 1, Format::rgb },
-    { "threshlight_on_triggered.png", 81, 68, 1, Format::rgba },
-    { "fuckoff_invalid.png", 114, 65, 1, Format::rgba },
-    { "btn_all_up.png", 223, 110, 1, Format::rgba },
-    { "btn_all_down.png", 223, 110, 1, Format::rgba },
-    { "btn_alt_up.png", 224, 108, 1, Format::rgba },
-    { "btn_alt_down.png", 224, 108, 1, Format::rgba },
-    { "btn_chs_up.png", 224, 106, 1, Format::rgba },
-    { "btn_chs_down.png", 224, 106, 1, Format::rgba },
-    { "btn_grn_up.png", 229, 104, 1, Format::rgba },
-    { "btn_grn_down.png", 229, 104, 1, Format::rgba },
-    { "btn_bte_up.png", 229, 106, 1, Format::rgba },
-    { "btn_bte_down.png", 229, 106, 1, Format::rgba },
-    { "btn_amp_up.png", 231, 108, 1, Format::rgba },
-    { "btn_amp_down.png", 231, 108, 1, Format::rgba },
-    { "maxsize_small_off.png", 58, 43, 1, Format::rgba },
-    { "maxsize_small_on.png", 58, 43, 1, Format::rgba },
-    { "maxsize_medium_off.png", 53, 42, 1, Format::rgba },
-    { "maxsize_medium_on.png", 53, 42, 1, Format::rgba },
-    { "maxsize_large_off.png", 55, 43, 1, Format::rgba },
-    { "maxsize_large_on.png", 55, 43, 1, Format::rgba },
-    { "latency_off.png", 88, 32, 1, Format::rgba },
-    { "latency_on.png", 88, 32, 1, Format::rgba },
-    { "stuckmode_up.png", 40, 58, 1, Format::rgba },
-    { "stuckmode_down.png", 40, 58, 1, Format::rgba },
-    { "help_btn_off.png", 37, 35, 1, Format::rgba },
-    { "help_btn_on.png", 37, 35, 1, Format::rgba },
-    { "knob_mode1.png", 123, 11102, 91, Format::rgba },
-    { "knob_mode2.png", 123, 11102, 91, Format::rgba },
-    { "knob_mode3.png", 123, 11102, 91, Format::rgba },
-    { "smallknob_on.png", 50, 4550, 91, Format::rgba },
-    { "smallknob_off.png", 50, 4550, 91, Format::rgba },
-    { "mixknob.png", 41, 3731, 91, Format::rgba },
-    { "readout.png", 65, 320, 20, Format::rgba },
-    { "grn-all-50frms-216x517-min.png", 216, 25850, 50, Format::palette },
-    { "grn-alt-50frms-216x517-min.png", 216, 25850, 50, Format::palette },
-    { "grn-chs-50frms-216x517-min.png", 216, 25850, 50, Format::palette },
-    { "bte-all-50frms-216x517-min.png", 216, 25850, 50, Format::palette },
-    { "bte-alt-50frms-216x517-min.png", 216, 25850, 50, Format::palette },
-    { "bte-chs-50frms-216x517-min.png", 216, 25850, 50, Format::palette },
-    { "amp-all-50frms-216x517-min.png", 216, 25850, 50, Format::palette },
-    { "amp-alt-50frms-216x517-min.png", 216, 25850, 50, Format::palette },
-    { "amp-chs-50frms-216x517-min.png", 216, 25850, 50, Format::palette },
-    { "swap.png", 216, 25850, 50, Format::palette },
-    { "mix_overlay.png", 214, 515, 1, Format::rgba },
-    { "latency_overlay.png", 214, 148, 1, Format::rgba },
-    { "help_overlay.png", 593, 610, 1, Format::rgba },
-    { "help_overlay_beats.png", 593, 610, 1, Format::rgba },
+    { "background.png", 593, 610, 1, Format::rgba, 0.0027f },
+    { "max_size_disabled.png", 65, 90, 1, Format::rgba, 0.0065f },
+    { "threshlight_off.png", 81, 68, 1, Format::rgb, 0.0086f },
+    { "threshlight_on.png", 81, 68, 1, Format::rgb, 0.0082f },
+    { "threshlight_on_triggered.png", 81, 68, 1, Format::rgba, 0.0080f },
+    { "fuckoff_invalid.png", 114, 65, 1, Format::rgba, 0.0040f },
+    { "btn_all_up.png", 223, 110, 1, Format::rgba, 0.0027f },
+    { "btn_all_down.png", 223, 110, 1, Format::rgba, 0.0038f },
+    { "btn_alt_up.png", 224, 108, 1, Format::rgba, 0.0030f },
+    { "btn_alt_down.png", 224, 108, 1, Format::rgba, 0.0043f },
+    { "btn_chs_up.png", 224, 106, 1, Format::rgba, 0.0024f },
+    { "btn_chs_down.png", 224, 106, 1, Format::rgba, 0.0034f },
+    { "btn_grn_up.png", 229, 104, 1, Format::rgba, 0.0024f },
+    { "btn_grn_down.png", 229, 104, 1, Format::rgba, 0.0030f },
+    { "btn_bte_up.png", 229, 106, 1, Format::rgba, 0.0027f },
+    { "btn_bte_down.png", 229, 106, 1, Format::rgba, 0.0036f },
+    { "btn_amp_up.png", 231, 108, 1, Format::rgba, 0.0026f },
+    { "btn_amp_down.png", 231, 108, 1, Format::rgba, 0.0035f },
+    { "maxsize_small_off.png", 58, 43, 1, Format::rgba, 0.0020f },
+    { "maxsize_small_on.png", 58, 43, 1, Format::rgba, 0.0045f },
+    { "maxsize_medium_off.png", 53, 42, 1, Format::rgba, 0.0020f },
+    { "maxsize_medium_on.png", 53, 42, 1, Format::rgba, 0.0046f },
+    { "maxsize_large_off.png", 55, 43, 1, Format::rgba, 0.0023f },
+    { "maxsize_large_on.png", 55, 43, 1, Format::rgba, 0.0047f },
+    { "latency_off.png", 88, 32, 1, Format::rgba, 0.0068f },
+    { "latency_on.png", 88, 32, 1, Format::rgba, 0.0065f },
+    { "stuckmode_up.png", 40, 58, 1, Format::rgba, 0.0040f },
+    { "stuckmode_down.png", 40, 58, 1, Format::rgba, 0.0090f },
+    { "help_btn_off.png", 37, 35, 1, Format::rgba, 0.0056f },
+    { "help_btn_on.png", 37, 35, 1, Format::rgba, 0.0051f },
+    { "knob_mode1.png", 123, 11102, 91, Format::rgba, 0.0061f },
+    { "knob_mode2.png", 123, 11102, 91, Format::rgba, 0.0073f },
+    { "knob_mode3.png", 123, 11102, 91, Format::rgba, 0.0067f },
+    { "smallknob_on.png", 50, 4550, 91, Format::rgba, 0.0076f },
+    { "smallknob_off.png", 50, 4550, 91, Format::rgba, 0.0073f },
+    { "mixknob.png", 41, 3731, 91, Format::rgba, 0.0110f },
+    { "readout.png", 65, 320, 20, Format::rgba, 0.0107f },
+    { "grn-all-50frms-216x517-min.png", 216, 25850, 50, Format::palette, std::nullopt },
+    { "grn-alt-50frms-216x517-min.png", 216, 25850, 50, Format::palette, std::nullopt },
+    { "grn-chs-50frms-216x517-min.png", 216, 25850, 50, Format::palette, std::nullopt },
+    { "bte-all-50frms-216x517-min.png", 216, 25850, 50, Format::palette, std::nullopt },
+    { "bte-alt-50frms-216x517-min.png", 216, 25850, 50, Format::palette, std::nullopt },
+    { "bte-chs-50frms-216x517-min.png", 216, 25850, 50, Format::palette, std::nullopt },
+    { "amp-all-50frms-216x517-min.png", 216, 25850, 50, Format::palette, std::nullopt },
+    { "amp-alt-50frms-216x517-min.png", 216, 25850, 50, Format::palette, std::nullopt },
+    { "amp-chs-50frms-216x517-min.png", 216, 25850, 50, Format::palette, std::nullopt },
+    { "swap.png", 216, 25850, 50, Format::palette, std::nullopt },
+    { "mix_overlay.png", 214, 515, 1, Format::rgba, 0.0028f },
+    { "latency_overlay.png", 214, 148, 1, Format::rgba, 0.0076f },
+    { "help_overlay.png", 593, 610, 1, Format::rgba, 0.0028f },
+    { "help_overlay_beats.png", 593, 610, 1, Format::rgba, 0.0027f },
 };
 
 // The resource naming rule of the embedding step: hyphens dropped, the extension's dot an
@@ -111,17 +121,40 @@ struct Resource
     int size = 0;
 };
 
-Resource resourceFor (const char* file)
+// Where a file is embedded: BinaryData, or BinaryData2x for its twin at twice the density.
+using ResourceLookup = const char* (*) (const char*, int&);
+
+Resource resourceFor (const char* file, ResourceLookup lookup = BinaryData::getNamedResource)
 {
     Resource r;
-    r.data = BinaryData::getNamedResource (resourceNameFor (file).c_str(), r.size);
+    r.data = lookup (resourceNameFor (file).c_str(), r.size);
     return r;
+}
+
+Resource twinFor (const char* file)
+{
+    return resourceFor (file, BinaryData2x::getNamedResource);
+}
+
+juce::Image decode (const Resource& r)
+{
+    return r.data == nullptr ? juce::Image() : juce::ImageCache::getFromMemory (r.data, r.size);
 }
 
 juce::Image load (const char* file)
 {
-    const auto r = resourceFor (file);
-    return r.data == nullptr ? juce::Image() : juce::ImageCache::getFromMemory (r.data, r.size);
+    return decode (resourceFor (file));
+}
+
+juce::Image loadTwin (const char* file)
+{
+    return decode (twinFor (file));
+}
+
+const CatalogueRow& rowOf (const char* file)
+{
+    return *std::find_if (std::begin (catalogue), std::end (catalogue),
+                          [=] (const auto& row) { return std::string (row.file) == file; });
 }
 
 // What the PNG stream itself declares, read from its chunks.
@@ -212,6 +245,36 @@ float meanAbsDifference (const std::vector<float>& a, const std::vector<float>& 
     return float (sum / double (a.size()));
 }
 
+// A twin averaged over each 2 x 2 block against the picture: the mean absolute difference of
+// premultiplied RGBA in [0, 1], since what the window shows of a pixel is its colour times alpha.
+float differenceFromTwin (const juce::Image& picture, const juce::Image& twin)
+{
+    const juce::Image::BitmapData a (picture, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData b (twin, juce::Image::BitmapData::readOnly);
+    const auto channels = [] (juce::Colour c) {
+        const float alpha = c.getFloatAlpha();
+        return std::array<float, 4> { c.getFloatRed() * alpha, c.getFloatGreen() * alpha, c.getFloatBlue() * alpha,
+                                      alpha };
+    };
+    double sum = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            std::array<float, 4> averaged {};
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                {
+                    const auto dense = channels (b.getPixelColour (2 * x + dx, 2 * y + dy));
+                    for (size_t c = 0; c < 4; ++c)
+                        averaged[c] += dense[c] / 4.0f;
+                }
+            const auto single = channels (a.getPixelColour (x, y));
+            for (size_t c = 0; c < 4; ++c)
+                sum += std::abs (averaged[c] - single[c]);
+        }
+    return float (sum / (4.0 * picture.getWidth() * picture.getHeight()));
+}
+
 float mean (const std::vector<float>& a)
 {
     double sum = 0;
@@ -271,6 +334,29 @@ TEST_P (CatalogueRowTest, HasTheCataloguedPixelFormat)
     }
 }
 
+// Screens scaled above 100 % draw the twin in the picture's place, so it must fit the same
+// rectangle at twice the density, in the same pixel format, and show the same design.
+TEST_P (CatalogueRowTest, HasATwinAtTwiceTheDensityUnlessAClip)
+{
+    const auto& row = GetParam();
+    const auto twin = twinFor (row.file);
+    if (! row.twinDifference.has_value())
+    {
+        EXPECT_EQ (twin.data, nullptr) << "the screen enlarges its clips itself";
+        return;
+    }
+
+    const auto dense = loadTwin (row.file);
+    ASSERT_TRUE (dense.isValid()) << row.file;
+    ASSERT_EQ (dense.getWidth(), 2 * row.width);
+    ASSERT_EQ (dense.getHeight(), 2 * row.height);
+    EXPECT_EQ (readPng (twin).colourType, expectedColourType (row.format));
+
+    const auto difference = differenceFromTwin (load (row.file), dense);
+    RecordProperty ("twin_difference", std::to_string (difference));
+    EXPECT_LE (difference, *row.twinDifference);
+}
+
 INSTANTIATE_TEST_SUITE_P (EveryPicture, CatalogueRowTest, testing::ValuesIn (catalogue),
                           [] (const testing::TestParamInfo<CatalogueRow>& info) {
                               return testNameFor (info.param.file);
@@ -279,6 +365,9 @@ INSTANTIATE_TEST_SUITE_P (EveryPicture, CatalogueRowTest, testing::ValuesIn (cat
 TEST (ImageCatalogue, EmbedsNothingBeyondTheCatalogue)
 {
     EXPECT_EQ (BinaryData::namedResourceListSize, int (std::size (catalogue)));
+    EXPECT_EQ (BinaryData2x::namedResourceListSize,
+               std::count_if (std::begin (catalogue), std::end (catalogue),
+                              [] (const auto& row) { return row.twinDifference.has_value(); }));
 }
 
 //==============================================================================
@@ -423,6 +512,16 @@ TEST_P (ButtonPairTest, OnStateStandsOut)
     {
         EXPECT_LT (onLevel, offLevel * 0.8f);
     }
+}
+
+// The twins' bounds are tight enough to tell a control's states apart: a twin swapped for the
+// other state's would be caught.
+TEST_P (ButtonPairTest, TwinOfTheOtherStateFallsOutsideTheBound)
+{
+    const auto& pair = GetParam();
+    for (const auto& [picture, other] : { std::pair (pair.off, pair.on), std::pair (pair.on, pair.off) })
+        EXPECT_GT (differenceFromTwin (load (picture), loadTwin (other)), *rowOf (picture).twinDifference)
+            << picture << " against the twin of " << other;
 }
 
 INSTANTIATE_TEST_SUITE_P (

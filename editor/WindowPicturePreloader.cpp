@@ -1,6 +1,7 @@
 #include "editor/WindowPicturePreloader.h"
 
 #include "BinaryData.h"
+#include "BinaryData2x.h"
 #include "screen/VideoScreen.h"
 
 namespace
@@ -44,9 +45,20 @@ void WindowPicturePreloader::prefetchClip (int modeIndex, int triggerTypeIndex)
     notify();
 }
 
+void WindowPicturePreloader::preloadDensePictures()
+{
+    if (! densePicturesRequested.exchange (true))
+        notify();
+}
+
 bool WindowPicturePreloader::waitUntilDecoded (int timeoutMilliseconds)
 {
     return decoded.wait ((double) timeoutMilliseconds);
+}
+
+bool WindowPicturePreloader::waitUntilDenseDecoded (int timeoutMilliseconds)
+{
+    return denseDecoded.wait ((double) timeoutMilliseconds);
 }
 
 size_t WindowPicturePreloader::heldPixelBytes() const
@@ -84,6 +96,8 @@ void WindowPicturePreloader::run()
     {
         if (const auto request = requestedClip.exchange (noRequest); request != noRequest)
             decodeRequestedClip (request);
+        else if (densePicturesRequested && ! denseDecoded.wait (0.0))
+            decodeDensePictures();
         else
             wait (-1);
     }
@@ -107,6 +121,22 @@ void WindowPicturePreloader::decodeFixedPictures()
     }
 
     decoded.signal();
+}
+
+void WindowPicturePreloader::decodeDensePictures()
+{
+    for (int i = 0; i < BinaryData2x::namedResourceListSize; ++i)
+    {
+        if (threadShouldExit())
+            return;
+
+        int size = 0;
+        const auto* data = BinaryData2x::getNamedResource (BinaryData2x::namedResourceList[i], size);
+        if (auto picture = decodeForCache (data, size); picture.isValid())
+            densePictures.push_back (picture);
+    }
+
+    denseDecoded.signal();
 }
 
 void WindowPicturePreloader::decodeRequestedClip (int request)

@@ -1,10 +1,13 @@
 // The pictures a window opens with are decoded before it opens: a host-loaded instance starts the
 // process-wide preloader, the decoded pictures reach the image cache under the keys every
 // component looks them up by, and they stay there while an instance lives; so does the screen
-// clip of the state the instance was last restored to.
+// clip of the state the instance was last restored to. The dense twins wait until a window above
+// 100 % asks for them.
 
 #include "BinaryData.h"
+#include "BinaryData2x.h"
 #include "editor/WindowPicturePreloader.h"
+#include "editor/WindowPictures.h"
 #include "plugin/UlvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -112,4 +115,30 @@ TEST (WindowPicturePreloader, DecodesAheadTheClipOfTheRestoredState)
 
     // Indices outside the table ask for nothing.
     (*juce::SharedResourcePointer<WindowPicturePreloader>()).prefetchClip (3, -1);
+}
+
+TEST (WindowPicturePreloader, DecodesTheDenseTwinsOnlyOnceAskedFor)
+{
+    juce::ImageCache::releaseUnusedImages();
+    const auto isTwinCached = [] {
+        int size = 0;
+        const auto* twin = BinaryData2x::getNamedResource ("knob_mode1_png", size);
+        return juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) twin).isValid();
+    };
+
+    const juce::SharedResourcePointer<WindowPicturePreloader> preloader;
+    ASSERT_TRUE (preloader->waitUntilDecoded (30000));
+    deliverQueuedMessages();
+    EXPECT_FALSE (isTwinCached()) << "nothing dense is decoded for a window at 100 %";
+    EXPECT_FALSE (preloader->waitUntilDenseDecoded (0));
+
+    preloader->preloadDensePictures();
+    preloader->preloadDensePictures(); // a second window above 100 % changes nothing
+    ASSERT_TRUE (preloader->waitUntilDenseDecoded (60000));
+    deliverQueuedMessages();
+    juce::ImageCache::releaseUnusedImages();
+    EXPECT_TRUE (isTwinCached()) << "held while the preloader lives";
+    EXPECT_EQ (
+        WindowPictures::forScale (BinaryData::knob_mode1_png, BinaryData::knob_mode1_pngSize, 2.0f).image.getHeight(),
+        2 * 11102);
 }

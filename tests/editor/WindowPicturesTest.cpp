@@ -5,6 +5,7 @@
 #include "BinaryData.h"
 #include "BinaryData2x.h"
 #include "editor/WindowPictures.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,11 @@ struct ScaleCase
     float scale;
     int density;
 };
+
+void PrintTo (const ScaleCase& c, std::ostream* os)
+{
+    *os << juce::roundToInt (c.scale * 100.0f) << " percent";
+}
 
 class WindowPicturesAtScale : public testing::TestWithParam<ScaleCase>
 {
@@ -59,9 +65,7 @@ TEST_P (WindowPicturesAtScale, DrawsClipsAtPanelDensity)
 INSTANTIATE_TEST_SUITE_P (EveryWindowSize, WindowPicturesAtScale,
                           testing::Values (ScaleCase { 0.75f, 1 }, ScaleCase { 1.0f, 1 }, ScaleCase { 1.25f, 2 },
                                            ScaleCase { 1.5f, 2 }, ScaleCase { 1.75f, 2 }, ScaleCase { 2.0f, 2 }),
-                          [] (const testing::TestParamInfo<ScaleCase>& info) {
-                              return "Percent" + std::to_string (juce::roundToInt (info.param.scale * 100.0f));
-                          });
+                          namedByPrintTo);
 
 TEST (WindowPictures, AtOneHundredPercentDecodesNothingDenser)
 {

@@ -1,6 +1,7 @@
 #include "editor/UlvaneAudioProcessorEditor.h"
 
 #include "BinaryData.h"
+#include "editor/DesktopScale.h"
 #include "screen/ArialFont.h"
 #include "screen/LayoutRectangle.h"
 #include "screen/UserSettings.h"
@@ -30,6 +31,16 @@ constexpr double readoutGlitchInBeat = 0.986;
 constexpr double readoutChangeOutsideBeat = 0.26;
 constexpr int garbledCellCount = 6;
 constexpr windowLayout::Rect fullWindow { 0, 0, windowLayout::windowWidth, windowLayout::windowHeight };
+constexpr float smallestUserScale = 1.0f;
+constexpr float largestUserScale = 2.0f;
+
+// Inside a host nobody else applies the Linux desktop's scale (see DesktopScale); tests and
+// tools that build the window directly have no wrapper and get the 1x window.
+bool runsInPlugInWrapper (juce::AudioProcessor::WrapperType wrapperType)
+{
+    return wrapperType != juce::AudioProcessor::wrapperType_Undefined
+           && wrapperType != juce::AudioProcessor::wrapperType_Standalone;
+}
 
 // Built by every editor as it opens; one line for the whole process.
 juce::String& processVersionLine()
@@ -90,6 +101,9 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
     setSize (windowLayout::windowWidth, windowLayout::windowHeight);
     setResizable (false, false);
 
+    if (runsInPlugInWrapper (audioProcessor.wrapperType))
+        desktopScale = DesktopScale::forPlugInWindow();
+
     background.setImage (PALIMORA_IMAGE (background_png));
     background.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (background);
@@ -121,6 +135,7 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
 
     resized();
     setUpAccessibility();
+    applyWindowScale();
     startTimer (windowLayout::tickMilliseconds);
 }
 
@@ -152,6 +167,38 @@ juce::String UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::Wrap
     // Major 1, minor 0 and 3 written together, build 249: "1.03.249".
     return "Palimora " + formatWord + " v" + juce::String (1) + "." + juce::String (0) + juce::String (3) + "."
            + juce::String (249);
+}
+
+// Every scale becomes one transform of the whole 1x window, the one JUCE's own host scaling puts
+// on the editor. Every wrapper (VST 2, VST3, LV2, Standalone) sizes its host window from the
+// editor's transformed bounds and asks the host to resize through its usual request when they
+// change, and all children keep their 1x layout: pictures, hit areas, the read-out, the screen,
+// the help sheet and its holes, the version line, and knob drags counted in 1x pixels. Resizing
+// the editor itself and scaling a content child instead would fight the VST 2 wrapper, which
+// puts the editor back at its former size right after handing it a new scale.
+void UlvaneAudioProcessorEditor::applyWindowScale()
+{
+    juce::AudioProcessorEditor::setScaleFactor (getWindowScale());
+}
+
+float UlvaneAudioProcessorEditor::getWindowScale() const noexcept
+{
+    // A wrapper reports 1 also when its host says nothing, so only another scale outranks the
+    // desktop's: a host that scales knows the desktop better than the window does.
+    const auto outside = juce::approximatelyEqual (hostScale, 1.0f) ? desktopScale : hostScale;
+    return outside * userScale;
+}
+
+void UlvaneAudioProcessorEditor::setScaleFactor (float newScale)
+{
+    hostScale = std::isfinite (newScale) && newScale > 0.0f ? newScale : 1.0f;
+    applyWindowScale();
+}
+
+void UlvaneAudioProcessorEditor::setUserScale (float newScale)
+{
+    userScale = std::isfinite (newScale) ? std::clamp (newScale, smallestUserScale, largestUserScale) : 1.0f;
+    applyWindowScale();
 }
 
 void UlvaneAudioProcessorEditor::setUpKnobs()

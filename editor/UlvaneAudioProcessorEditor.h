@@ -42,6 +42,18 @@ public:
     // Seeds the read-out's flicker, so its rules can be followed exactly.
     void seedRandom (std::uint32_t seed) { readoutRandom.seed (seed); }
 
+    // The scale the host asks for: VST3 content scale, the VST 2 scale opcode, the LV2 scale
+    // option, a Windows monitor's scale through the wrapper; 1 when it says nothing.
+    void setScaleFactor (float newScale) override;
+
+    // The user's window size, 1 for 100 %, held to 1..2.
+    void setUserScale (float newScale);
+    float getUserScale() const noexcept { return userScale; }
+
+    // How many times larger than the 1x panel the window is drawn, from every source but a
+    // standalone window's peer (which scales its whole content itself).
+    float getWindowScale() const noexcept;
+
     LookAndFeel_Vexmoor editorLookAndFeel;
     UlvaneAudioProcessor& audioProcessor;
 
@@ -93,6 +105,11 @@ private:
     void followSwitches();
     int nextReadoutCell (TimeMode mode);
     void updateHelpOverlay (TimeMode mode);
+    void applyWindowScale();
+
+    float hostScale = 1.0f;
+    float userScale = 1.0f;
+    float desktopScale = 1.0f;
 
     // Keyboard and screen-reader access (EditorAccessibility.cpp).
     std::vector<juce::Component*> readingOrder();

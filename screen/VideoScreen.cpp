@@ -153,6 +153,9 @@ void VideoScreen::paint (juce::Graphics& g)
     if (! glitching)
         updateClipStrip();
 
+    // Enlarged, the clips keep their hard pixels, as a monitor would show such footage.
+    const juce::Graphics::ScopedSaveState keepQuality (g);
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.drawImage (glitching ? swapStrip : clipStrip, 0, 0, frameWidth, frameHeight, 0, frameIndex * frameHeight,
                  frameWidth, frameHeight);
 }

@@ -1,10 +1,12 @@
-// The real editor against the window's layout: every control sits at its bounds and takes clicks
-// exactly up to the edges of its hit area. Probing the corners catches a rectangle given to the
-// wrong control, an area that is off by a pixel, and a neighbour stacked over a control.
+// The real editor against the window's layout, at every window scale: every control sits at its
+// bounds and takes clicks exactly up to the edges of its hit area, both scaled as the whole window
+// is. Probing the corners catches a rectangle given to the wrong control, an area that is off by a
+// pixel, a neighbour stacked over a control, and a part of the window left at another scale.
 
 #include "WindowLayout.h"
 #include "editor/UlvaneAudioProcessorEditor.h"
 #include "screen/LayoutRectangle.h"
+#include "tests/editor/WindowScales.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +89,7 @@ std::vector<juce::Point<int>> neighboursOutside (juce::Rectangle<int> r)
     return points;
 }
 
-class WindowLayout : public testing::Test
+class WindowLayout : public testing::TestWithParam<WindowScaleCase>
 {
 protected:
     void SetUp() override
@@ -95,6 +97,20 @@ protected:
         editor.reset (static_cast<UlvaneAudioProcessorEditor*> (processor.createEditor()));
         // Hit testing only looks into visible components; no window on the desktop is needed.
         editor->setVisible (true);
+        GetParam().applyTo (*editor);
+        frame = std::make_unique<HostFrame> (*editor);
+    }
+
+    void TearDown() override
+    {
+        frame.reset();
+        editor.reset();
+    }
+
+    // Who a click at a 1x panel point lands on, clicked where the host window shows that point.
+    const juce::Component* clickedAt (juce::Point<int> point) const
+    {
+        return frame->getComponentAt (scaledPoint (point, GetParam().scale()));
     }
 
     void showMode (juce::Button& modeButton)
@@ -118,20 +134,39 @@ protected:
 
     UlvaneAudioProcessor processor;
     std::unique_ptr<UlvaneAudioProcessorEditor> editor;
+    std::unique_ptr<HostFrame> frame;
     std::vector<Placement> placements;
 };
 
-TEST_F (WindowLayout, EveryControlSitsAtItsBounds)
+TEST_P (WindowLayout, TheHostWindowTakesTheScaledSize)
 {
-    placements = placementsOf (*editor);
+    EXPECT_EQ (frame->getWidth(), GetParam().width);
+    EXPECT_EQ (frame->getHeight(), GetParam().height);
+    EXPECT_FLOAT_EQ (editor->getWindowScale(), GetParam().scale());
+
+    // Inside, the window keeps its 1x layout whatever the scale.
     EXPECT_EQ (editor->getWidth(), windowLayout::windowWidth);
     EXPECT_EQ (editor->getHeight(), windowLayout::windowHeight);
-
-    for (const auto& p : placements)
-        EXPECT_EQ (p.control.getBounds(), toRectangle (p.bounds)) << p.name;
 }
 
-TEST_F (WindowLayout, ClicksReachEachControlUpToTheCornersOfItsHitArea)
+TEST_P (WindowLayout, EveryControlSitsAtItsBounds)
+{
+    placements = placementsOf (*editor);
+
+    for (const auto& p : placements)
+    {
+        EXPECT_EQ (p.control.getBounds(), toRectangle (p.bounds)) << p.name;
+        EXPECT_EQ (frame->areaOf (p.control), scaledArea (toRectangle (p.bounds), GetParam().scale())) << p.name;
+    }
+
+    const std::pair<const char*, juce::Component*> sheets[] { { "screen", &editor->videoScreen },
+                                                              { "help sheet", &editor->helpOverlay } };
+    for (const auto& [name, sheet] : sheets)
+        EXPECT_EQ (frame->areaOf (*sheet), scaledArea (sheet->getBounds(), GetParam().scale())) << name;
+    EXPECT_EQ (frame->areaOf (editor->helpOverlay), frame->getLocalBounds());
+}
+
+TEST_P (WindowLayout, ClicksReachEachControlUpToTheCornersOfItsHitArea)
 {
     placements = placementsOf (*editor);
 
@@ -148,12 +183,13 @@ TEST_F (WindowLayout, ClicksReachEachControlUpToTheCornersOfItsHitArea)
             ASSERT_FALSE (area.isEmpty()) << p.name;
 
             for (const auto corner : cornersInside (area))
-                EXPECT_EQ (editor->getComponentAt (corner), expectedAt (corner, mode))
-                    << p.name << " at " << corner.toString();
+                EXPECT_EQ (clickedAt (corner), expectedAt (corner, mode)) << p.name << " at " << corner.toString();
 
             for (const auto outside : neighboursOutside (area))
-                EXPECT_NE (editor->getComponentAt (outside), &p.control) << p.name << " at " << outside.toString();
+                EXPECT_NE (clickedAt (outside), &p.control) << p.name << " at " << outside.toString();
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P (AtEveryScale, WindowLayout, testing::ValuesIn (windowScaleCases), windowScaleCaseName);
 } // namespace

@@ -40,6 +40,10 @@ struct DesktopSettings
 
 std::optional<DesktopSettings> readDesktopSettings()
 {
+    // JUCE would fall back to display :0 without one named; a process given none has no desktop.
+    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isEmpty())
+        return std::nullopt;
+
     DesktopSettings found;
     auto* system = juce::XWindowSystem::getInstance();
     auto* display = system->getDisplay();

@@ -322,6 +322,15 @@ void UlvaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 
 void UlvaneAudioProcessorEditor::resized()
 {
+    // Only the scale changes the window's size. A wrapper may still hand the panel a host window's
+    // size from before the last scale change (JUCE's Linux VST 2 wrapper does when a resize event
+    // arrives late); the panel keeps its size, and the wrapper then sizes the host window from it.
+    if (getWidth() != windowLayout::windowWidth || getHeight() != windowLayout::windowHeight)
+    {
+        setSize (windowLayout::windowWidth, windowLayout::windowHeight);
+        return;
+    }
+
     const std::pair<juce::Component*, windowLayout::Rect> placements[] {
         { &background, fullWindow },
         { &triggerAllButton, windowLayout::triggerAll.bounds },

@@ -8,7 +8,10 @@
 //    after a host loaded the plug-in (the pictures and the state's clip preloaded), before the
 //    preloading is done, and again (all cached); budget well under 100 ms. The first is
 //    measured once, as the process's first window, since that one also pays for fonts and for the
-//    first touch of fresh memory; the others are means over many openings;
+//    first touch of fresh memory; the others are means over many openings. The same at the user's
+//    200 % window size, painted at that size; run it alone (--benchmark_filter=At200) for the
+//    figure of a process's first window at 200 %. Each opening also reports the heap it holds
+//    once painted (window_held_MB), the decoded pictures for the most part;
 //  - decoding every fixed picture (all but the screen's clips) at panel density and at twice the
 //    density, as a window above 100 % draws them, with the bytes of pixels they hold.
 
@@ -21,6 +24,9 @@
 #include "plugin/UlvaneAudioProcessor.h"
 #include "tests/screen/ScopedSettingsHome.h"
 
+#include <malloc.h>
+
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -50,9 +56,16 @@ public:
     juce::RectangleList<int> areas;
 };
 
-juce::Image windowCanvas()
+juce::Image windowCanvas (float scale = 1.0f)
 {
-    return { juce::Image::RGB, windowLayout::windowWidth, windowLayout::windowHeight, true, juce::SoftwareImageType() };
+    return { juce::Image::RGB, juce::roundToInt (std::ceil ((float) windowLayout::windowWidth * scale)),
+             juce::roundToInt (std::ceil ((float) windowLayout::windowHeight * scale)), true,
+             juce::SoftwareImageType() };
+}
+
+double heapInUseMB()
+{
+    return (double) mallinfo2().uordblks / 1.0e6;
 }
 
 void paintArea (juce::Component& window, juce::Image& canvas, const juce::RectangleList<int>& area)
@@ -62,9 +75,11 @@ void paintArea (juce::Component& window, juce::Image& canvas, const juce::Rectan
     window.paintEntireComponent (g, false);
 }
 
+// The window as its host window shows it, at the scale the window's transform gives.
 void paintWhole (juce::Component& window, juce::Image& canvas)
 {
     juce::Graphics g (canvas);
+    g.addTransform (window.getTransform());
     window.paintEntireComponent (g, false);
 }
 
@@ -178,12 +193,12 @@ void waitUntilCached (const VideoScreen::EmbeddedPicture& picture)
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 }
 
-void openWindow (benchmark::State& state, Pictures pictures)
+void openWindow (benchmark::State& state, Pictures pictures, float scale = 1.0f)
 {
     juce::ImageCache::releaseUnusedImages(); // what the runs before left behind
     UlvaneAudioProcessor processor;
     setBusyState (processor);
-    auto canvas = windowCanvas();
+    auto canvas = windowCanvas (scale);
     std::optional<UlvaneAudioProcessorEditor> editor;
     std::optional<juce::SharedResourcePointer<WindowPicturePreloader>> preloader;
 
@@ -199,6 +214,7 @@ void openWindow (benchmark::State& state, Pictures pictures)
 
     const auto openAndPaint = [&] {
         editor.emplace (processor);
+        editor->setUserScale (scale);
         paintWhole (*editor, canvas);
         benchmark::DoNotOptimize (canvas.getPixelAt (300, 300));
     };
@@ -210,16 +226,21 @@ void openWindow (benchmark::State& state, Pictures pictures)
         editor.reset();
     }
 
+    std::optional<double> heldMB;
     for (auto _ : state)
     {
+        const auto heapBefore = heapInUseMB();
         openAndPaint();
 
         state.PauseTiming();
+        if (! heldMB)
+            heldMB = heapInUseMB() - heapBefore;
         editor.reset();
         if (pictures != Pictures::cached)
             juce::ImageCache::releaseUnusedImages();
         state.ResumeTiming();
     }
+    state.counters["window_held_MB"] = heldMB.value_or (0.0);
 }
 
 void BM_OpenWindowFirstTime (benchmark::State& state)
@@ -233,6 +254,14 @@ void BM_OpenWindowFirstTimeWithoutPreload (benchmark::State& state)
 void BM_OpenWindowAgain (benchmark::State& state)
 {
     openWindow (state, Pictures::cached);
+}
+void BM_OpenWindowFirstTimeAt200 (benchmark::State& state)
+{
+    openWindow (state, Pictures::preloaded, 2.0f);
+}
+void BM_OpenWindowFirstTimeWithoutPreloadAt200 (benchmark::State& state)
+{
+    openWindow (state, Pictures::decodedOnOpening, 2.0f);
 }
 
 // Where a first opening's time goes: decoding the largest of the embedded pictures.
@@ -309,6 +338,8 @@ BENCHMARK (BM_TickAndRepaintWholeWindowWithHelp)->Unit (benchmark::kMicrosecond)
 BENCHMARK (BM_OpenWindowFirstTimeWithoutPreload)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OpenWindowAgain)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DecodeFixedPictures)->Arg (100)->Arg (200)->Iterations (3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_OpenWindowFirstTimeAt200)->Iterations (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_OpenWindowFirstTimeWithoutPreloadAt200)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DecodePicture)->DenseRange (0, (int) std::size (largestPictures) - 1)->Unit (benchmark::kMillisecond);
 } // namespace
 

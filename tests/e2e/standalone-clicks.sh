@@ -4,13 +4,16 @@
 # is the editor as palimora-screenshot paints it in-process for the parameters the clicks should
 # have set, so the checks follow the artwork instead of hard-coded colours.
 #
-# Usage: standalone-clicks.sh STANDALONE_BINARY SCREENSHOT_TOOL IMAGE_DIR [PYTHON]
+# Usage: standalone-clicks.sh STANDALONE_BINARY SCREENSHOT_TOOL IMAGE_DIR [PYTHON [SCALE_SOURCE]]
 #   IMAGE_DIR holds the catalogue's PNGs (the refusal picture is looked up there); PYTHON needs
-#   numpy and Pillow. Set PALIMORA_KEEP_SCREENSHOTS=DIR to keep the screenshots of a run.
+#   numpy and Pillow. SCALE_SOURCE opens the window at 200 %: "desktop" through the X server's
+#   resolution, as a high-density Linux desktop reports it, or "user" through the user's window
+#   size in the settings file; the clicks then go to the scaled places. Set
+#   PALIMORA_KEEP_SCREENSHOTS=DIR to keep the screenshots of a run.
 set -eu
 
 if [ $# -lt 3 ]; then
-  sed -n '2,9p' "$0" >&2
+  sed -n '2,13p' "$0" >&2
   exit 2
 fi
 
@@ -18,6 +21,7 @@ standalone=$1
 tool=$2
 image_dir=$3
 python=${4:-python3}
+scale_source=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=xvfb.sh source-path=SCRIPTDIR
 . "$here/xvfb.sh"
@@ -28,13 +32,14 @@ state_timeout=${PALIMORA_STATE_TIMEOUT:-30}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/palimora-standalone.XXXXXX")
 app_pid=""
+settings_pid=""
 failed=0
 
 finish() {
-  if [ -n "$app_pid" ]; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-  fi
+  for pid in $app_pid $settings_pid; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   stop_xvfb
   if [ -n "${PALIMORA_KEEP_SCREENSHOTS:-}" ]; then
     mkdir -p "$PALIMORA_KEEP_SCREENSHOTS"
@@ -62,7 +67,8 @@ check() {
 reference() {
   name=$1
   shift
-  "$tool" --defaults --wrapper standalone "$@" "$work/expected-$name.png" || fail "could not paint the $name picture"
+  "$tool" --defaults --wrapper standalone --scale "$scale" "$@" "$work/expected-$name.png" ||
+    fail "could not paint the $name picture"
 }
 
 snap() {
@@ -103,9 +109,9 @@ wait_for() {
   done
 }
 
-# Pointer actions at editor coordinates.
+# Pointer actions at panel coordinates, where the scaled window shows them.
 at() {
-  xdotool mousemove --window "$window" $((dx + $1)) $((dy + $2))
+  xdotool mousemove --window "$window" $((dx + ($1 * percent + 50) / 100)) $((dy + ($2 * percent + 50) / 100))
 }
 
 click() {
@@ -113,12 +119,45 @@ click() {
   xdotool click 1
 }
 
-start_xvfb || fail "no X server"
-
 # A scratch home: no saved Standalone settings or user preference come in, and nothing is left.
 HOME="$work/home"
 export HOME
 mkdir -p "$HOME"
+
+percent=100
+refusal_picture="$image_dir/fuckoff_invalid.png"
+case "$scale_source" in
+  "") ;;
+  desktop) percent=200 ;;
+  *) fail "unknown scale source \"$scale_source\"" ;;
+esac
+# Above 100 % the window draws the twice-as-dense twin of each picture, rendered beside the
+# panel-density set (IMAGE_DIR's name with 2x added).
+[ "$percent" -eq 100 ] || refusal_picture="${image_dir%/}2x/fuckoff_invalid.png"
+scale=$((percent / 100)).$((percent % 100))
+if [ "$percent" -ne 100 ]; then
+  PALIMORA_XVFB_SCREEN=1600x1400x24
+  export PALIMORA_XVFB_SCREEN
+fi
+
+start_xvfb || fail "no X server"
+if [ "$scale_source" = desktop ]; then
+  # A desktop at 200 % as GNOME or Xfce sets it up: the window scaling factor published through
+  # XSETTINGS, which JUCE reads for a standalone window once a window manager has published the
+  # desktop's work area. The settings daemon stays connected, so the X server keeps the root
+  # window's properties from then on (it clears them when its last client leaves).
+  printf 'Gdk/WindowScalingFactor 2\n' >"$work/xsettingsd.conf"
+  xsettingsd -c "$work/xsettingsd.conf" >"$work/xsettingsd.log" 2>&1 &
+  settings_pid=$!
+  # It says so once it owns the settings selection of the screen.
+  tries=0
+  until grep -q "Created window" "$work/xsettingsd.log"; do
+    [ "$tries" -lt 100 ] || fail "xsettingsd did not start: $(cat "$work/xsettingsd.log")"
+    tries=$((tries + 1))
+    sleep 0.1
+  done
+  xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA "0, 0, 1600, 1400"
+fi
 
 reference start
 reference alternating --set "trigger type=1"
@@ -159,7 +198,8 @@ wait_for alternating-clicked alternating start \
 at 344 361
 xdotool mousedown 1
 deadline=$(($(date +%s) + state_timeout))
-until snap refusal-held && check shows "$work/refusal-held.png" "$dx" "$dy" "$image_dir/fuckoff_invalid.png" 311 321; do
+until snap refusal-held && check shows "$work/refusal-held.png" "$dx" "$dy" "$refusal_picture" \
+  $(((311 * percent + 50) / 100)) $(((321 * percent + 50) / 100)); do
   [ "$(date +%s)" -lt "$deadline" ] || { xdotool mouseup 1; fail "no refusal picture while the knob is held"; }
   sleep 0.3
 done

@@ -13,16 +13,21 @@ reference picture; every later comparison is in editor coordinates.
   shows SHOT DX DY IMAGE X Y             the opaque pixels of IMAGE, placed at X,Y in the
                                          editor, are what SHOT shows there
 
+Regions and positions are in the 593 x 610 panel's pixels at any window size: a reference painted
+at a larger window size (palimora-screenshot --scale) sets the scale they are multiplied by.
+
 Exit status: 0 when the check holds, 1 when it does not, 2 when the references themselves
 cannot tell the states apart (a broken test rather than a broken window).
 """
+
+import math
 
 import sys
 
 import numpy as np
 from PIL import Image
 
-EDITOR_WIDTH, EDITOR_HEIGHT = 593, 610
+PANEL_WIDTH, PANEL_HEIGHT = 593, 610
 
 # Parts that change on their own while the window is open: the animated screen and the read-out,
 # which flickers at random outside Beat mode.
@@ -39,9 +44,21 @@ def load(path):
     return np.asarray(Image.open(path).convert("RGB"), dtype=np.int16)
 
 
-def static_mask():
-    mask = np.ones((EDITOR_HEIGHT, EDITOR_WIDTH), dtype=bool)
-    for x, y, w, h in ANIMATED.values():
+def window_scale(reference):
+    return reference.shape[1] / PANEL_WIDTH
+
+
+def scaled(rect, scale):
+    """A panel rectangle as the window at `scale` covers it, out to every partly covered pixel."""
+    x, y, w, h = rect
+    left, top = math.floor(x * scale), math.floor(y * scale)
+    return left, top, math.ceil((x + w) * scale) - left, math.ceil((y + h) * scale) - top
+
+
+def static_mask(shape, scale):
+    mask = np.ones(shape[:2], dtype=bool)
+    for rect in ANIMATED.values():
+        x, y, w, h = scaled(rect, scale)
         mask[y:y + h, x:x + w] = False
     return mask
 
@@ -50,9 +67,10 @@ def differing(a, b):
     return np.abs(a - b).max(axis=2) > CHANNEL_TOLERANCE
 
 
-def editor_in(shot, dx, dy):
-    panel = shot[dy:dy + EDITOR_HEIGHT, dx:dx + EDITOR_WIDTH]
-    if panel.shape[:2] != (EDITOR_HEIGHT, EDITOR_WIDTH):
+def editor_in(shot, dx, dy, shape):
+    height, width = shape[:2]
+    panel = shot[dy:dy + height, dx:dx + width]
+    if panel.shape[:2] != (height, width):
         raise SystemExit(f"the window ({shot.shape[1]} x {shot.shape[0]}) has no room for the editor at {dx},{dy}")
     return panel
 
@@ -73,14 +91,14 @@ def probe_points(reference, mask, count=400):
 
 
 def locate(shot, reference):
-    mask = static_mask()
+    mask = static_mask(reference.shape, window_scale(reference))
     points = probe_points(reference, mask)
     expected = reference[points[:, 0], points[:, 1]]
     height, width = shot.shape[:2]
     best = None
 
-    for dy in range(height - EDITOR_HEIGHT + 1):
-        for dx in range(width - EDITOR_WIDTH + 1):
+    for dy in range(height - reference.shape[0] + 1):
+        for dx in range(width - reference.shape[1] + 1):
             seen = shot[points[:, 0] + dy, points[:, 1] + dx]
             score = float((np.abs(seen - expected).max(axis=1) > CHANNEL_TOLERANCE).mean())
             if best is None or score < best[0]:
@@ -89,7 +107,7 @@ def locate(shot, reference):
     if best is None:
         raise SystemExit(f"the window ({width} x {height}) is smaller than the editor")
     score, dx, dy = best
-    full = mismatch(editor_in(shot, dx, dy), reference, mask)
+    full = mismatch(editor_in(shot, dx, dy, reference.shape), reference, mask)
     if full > 0.05:
         print(f"no editor in the window: best offset {dx},{dy} still differs in {full:.1%} of the panel")
         return None
@@ -102,10 +120,11 @@ def region(rect):
     return name, (x, y, w, h)
 
 
-def region_mask(x, y, w, h):
-    mask = np.zeros((EDITOR_HEIGHT, EDITOR_WIDTH), dtype=bool)
+def region_mask(rect, shape, scale):
+    x, y, w, h = scaled(rect, scale)
+    mask = np.zeros(shape[:2], dtype=bool)
     mask[y:y + h, x:x + w] = True
-    return mask & static_mask()
+    return mask & static_mask(shape, scale)
 
 
 def bounding_box(mask):
@@ -114,11 +133,12 @@ def bounding_box(mask):
 
 
 def match(shot, dx, dy, reference, previous=None, regions=()):
-    panel = editor_in(shot, dx, dy)
+    panel = editor_in(shot, dx, dy, reference.shape)
+    scale = window_scale(reference)
     status = 0
 
-    for name, (x, y, w, h) in regions:
-        inside = region_mask(x, y, w, h)
+    for name, rect in regions:
+        inside = region_mask(rect, reference.shape, scale)
         between_references = mismatch(previous, reference, inside)
         to_expected = mismatch(panel, reference, inside)
         to_previous = mismatch(panel, previous, inside)
@@ -130,7 +150,7 @@ def match(shot, dx, dy, reference, previous=None, regions=()):
         if to_expected > MISMATCH_ALLOWED:
             status = 1
 
-    whole = static_mask()
+    whole = static_mask(reference.shape, scale)
     off = mismatch(panel, reference, whole)
     print(f"  whole panel differs from the expected picture in {off:.2%} of its static pixels")
     if off > MISMATCH_ALLOWED:
@@ -143,7 +163,7 @@ def shows(shot, dx, dy, image_path, x, y):
     image = np.asarray(Image.open(image_path).convert("RGBA"), dtype=np.int16)
     h, w = image.shape[:2]
     opaque = image[:, :, 3] == 255
-    seen = editor_in(shot, dx, dy)[y:y + h, x:x + w]
+    seen = shot[dy + y:dy + y + h, dx + x:dx + x + w]
     off = float(differing(seen, image[:, :, :3])[opaque].mean())
     print(f"  {image_path.split('/')[-1]} at {x},{y}: {off:.1%} of its opaque pixels differ")
     return 0 if off <= MISMATCH_ALLOWED else 1

@@ -2,12 +2,16 @@
 # Sourced by the window tests: a private X server on a display of its own.
 #
 # start_xvfb starts Xvfb, waits until it accepts clients and exports DISPLAY; stop_xvfb ends it.
+# PALIMORA_XVFB_SCREEN sets the screen's size and depth (1024x768x24 unless given) and
+# PALIMORA_XVFB_ARGS adds arguments of the server's own, such as -dpi.
 # Xvfb chooses a free display number itself and reports it through -displayfd, so tests running
 # in parallel never race each other for a number (as probing for a free one would).
 
 start_xvfb() {
   xvfb_dir=$(mktemp -d "${TMPDIR:-/tmp}/palimora-xvfb.XXXXXX")
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
+  # shellcheck disable=SC2086 # the extra arguments are words of their own
+  Xvfb -displayfd 3 -screen 0 "${PALIMORA_XVFB_SCREEN:-1024x768x24}" ${PALIMORA_XVFB_ARGS:-} -nolisten tcp \
+    3>"$xvfb_dir/display" 2>"$xvfb_dir/log" &
   xvfb_pid=$!
 
   # The number is written once the server is ready for clients.

@@ -40,15 +40,23 @@ TEST (DesktopScale, TheFirstUsableSettingWins)
         EXPECT_FLOAT_EQ (DesktopScale::fromSettings (c.windowScalingFactor, c.gdkScale, c.xftDpi), c.scale) << c.what;
 }
 
+// A process told of no display has no desktop to follow, whatever else its environment says.
 TEST (DesktopScale, WithoutADisplayThereIsNoDesktopToFollow)
 {
-    if (juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty())
-        GTEST_SKIP() << "a display is present";
+    const auto keep = [] (const char* name) { return juce::SystemStats::getEnvironmentVariable (name, {}); };
+    const auto restore = [] (const char* name, const juce::String& value) {
+        if (value.isEmpty())
+            unsetenv (name);
+        else
+            setenv (name, value.toRawUTF8(), 1);
+    };
+    const auto display = keep ("DISPLAY"), gdkScale = keep ("GDK_SCALE");
 
-    const auto previous = juce::SystemStats::getEnvironmentVariable ("GDK_SCALE", {});
+    unsetenv ("DISPLAY");
     setenv ("GDK_SCALE", "2", 1);
     const auto scale = DesktopScale::forPlugInWindow();
-    setenv ("GDK_SCALE", previous.toRawUTF8(), 1);
+    restore ("DISPLAY", display);
+    restore ("GDK_SCALE", gdkScale);
 
     EXPECT_FLOAT_EQ (scale, 1.0f);
 }

@@ -1,7 +1,9 @@
 // Opens the built VST 2 binary's editor inside an X window of this host's own, the way a Linux host
 // embeds it, and checks what that window shows against the editor painted in-process by
 // palimora-screenshot: the whole panel at the reported size, following host automation, gone
-// after closing and back after reopening. Needs an X server (run it under tests/e2e/with-xvfb.sh).
+// after closing and back after reopening; at 200 % from the desktop's resolution and from the
+// host's scale opcode, with real clicks at the scaled places. Needs an X server (run it under
+// tests/e2e/with-xvfb.sh) and xdotool for the clicks.
 
 #include "OpcodeLog.h"
 #include "PluginModule.h"
@@ -24,6 +26,7 @@
 #include <vector>
 
 // Last: Xlib defines plain macros (None, Bool, Status) that clash with names in the headers above.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -90,10 +93,11 @@ void writePpm (const Picture& picture, const std::string& path)
 }
 
 // The animated screen and the flickering read-out change on their own, so they are left out.
-bool isAnimated (int x, int y)
+// (x, y) is a pixel of a window drawn at `scale`; the areas are the 1x panel's.
+bool isAnimated (int x, int y, double scale)
 {
-    const auto inside = [x, y] (int left, int top, int w, int h) {
-        return x >= left && y >= top && x < left + w && y < top + h;
+    const auto inside = [x, y, scale] (int left, int top, int w, int h) {
+        return x + 1 > left * scale && y + 1 > top * scale && x < (left + w) * scale && y < (top + h) * scale;
     };
     return inside (29, 27, 216, 517) || inside (385, 521, 65, 16);
 }
@@ -103,13 +107,14 @@ bool isAnimated (int x, int y)
 double mismatch (const Picture& shown, const Picture& expected)
 {
     constexpr int channelTolerance = 24;
+    const auto scale = (double) expected.width / editorWidth;
     int compared = 0, differing = 0;
 
-    for (int y = 0; y < editorHeight; ++y)
+    for (int y = 0; y < expected.height; ++y)
     {
-        for (int x = 0; x < editorWidth; ++x)
+        for (int x = 0; x < expected.width; ++x)
         {
-            if (isAnimated (x, y))
+            if (isAnimated (x, y, scale))
                 continue;
 
             const auto* a = shown.at (x, y);
@@ -135,11 +140,13 @@ std::string shellQuoted (const std::string& text)
     return quoted + "'";
 }
 
-// The editor as palimora-screenshot paints it for the parameter defaults plus the given settings.
-Picture expectedPicture (const std::string& name, const std::vector<std::string>& settings)
+// The editor as palimora-screenshot paints it for the parameter defaults plus the given settings,
+// at a window scale from 1 to 2.
+Picture expectedPicture (const std::string& name, const std::vector<std::string>& settings,
+                         const std::string& scale = "1")
 {
     const auto path = scratchFolder + "/expected-" + name + ".ppm";
-    std::string command = shellQuoted (screenshotTool) + " --defaults --wrapper vst";
+    std::string command = shellQuoted (screenshotTool) + " --defaults --wrapper vst --scale " + scale;
     for (const auto& setting : settings)
         command += " --set " + shellQuoted (setting);
     command += " " + shellQuoted (path);
@@ -168,13 +175,14 @@ HostLog hostLog;
 Display* hostDisplay = nullptr;
 Window hostWindow = 0;
 
-std::intptr_t hostCallback (Effect*, std::int32_t opcode, std::int32_t index, std::intptr_t value, void*, float)
+std::intptr_t hostCallback (Effect*, std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float)
 {
     hostLog.record (opcode);
     switch (opcode)
     {
         case host::version: return 2400;
         case host::sizeWindow: XResizeWindow (hostDisplay, hostWindow, (unsigned) index, (unsigned) value); return 1;
+        case host::canDo: return ptr != nullptr && std::strcmp (static_cast<const char*> (ptr), "sizeWindow") == 0;
         default: return 0;
     }
 }
@@ -252,15 +260,15 @@ protected:
         return true;
     }
 
-    Picture grab() const
+    Picture grab (int width, int height) const
     {
         XSync (hostDisplay, False);
-        XImage* image = XGetImage (hostDisplay, hostWindow, 0, 0, editorWidth, editorHeight, AllPlanes, ZPixmap);
+        XImage* image =
+            XGetImage (hostDisplay, hostWindow, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
         if (image == nullptr)
             return {};
 
-        Picture picture { editorWidth, editorHeight,
-                          std::vector<unsigned char> ((size_t) editorWidth * editorHeight * 3) };
+        Picture picture { width, height, std::vector<unsigned char> ((size_t) width * (size_t) height * 3) };
         const auto channel = [] (unsigned long pixel, unsigned long mask) {
             int shift = 0;
             while (mask != 0 && (mask & 1) == 0)
@@ -271,12 +279,12 @@ protected:
             return (unsigned char) ((pixel >> shift) & 0xff);
         };
 
-        for (int y = 0; y < editorHeight; ++y)
+        for (int y = 0; y < height; ++y)
         {
-            for (int x = 0; x < editorWidth; ++x)
+            for (int x = 0; x < width; ++x)
             {
                 const auto pixel = XGetPixel (image, x, y);
-                auto* out = picture.rgb.data() + 3 * ((size_t) y * editorWidth + (size_t) x);
+                auto* out = picture.rgb.data() + 3 * ((size_t) y * (size_t) width + (size_t) x);
                 out[0] = channel (pixel, image->red_mask);
                 out[1] = channel (pixel, image->green_mask);
                 out[2] = channel (pixel, image->blue_mask);
@@ -286,17 +294,18 @@ protected:
         return picture;
     }
 
-    // Idles until the host window shows the expected panel; on failure the last grab is kept.
+    // Idles until the host window shows the expected panel, at the expected picture's size; on
+    // failure the last grab is kept.
     void expectWindowShows (const Picture& expected, const std::string& name)
     {
-        ASSERT_EQ (expected.width, editorWidth) << "palimora-screenshot painted no " << name << " picture";
-        ASSERT_EQ (expected.height, editorHeight);
+        ASSERT_GE (expected.width, editorWidth) << "palimora-screenshot painted no " << name << " picture";
+        ASSERT_GE (expected.height, editorHeight);
 
         Picture shown;
         double off = 1.0;
         const bool matched = idleUntil ([&] {
-            shown = grab();
-            off = shown.width == editorWidth ? mismatch (shown, expected) : 1.0;
+            shown = grab (expected.width, expected.height);
+            off = shown.width == expected.width ? mismatch (shown, expected) : 1.0;
             return off <= mismatchAllowed;
         });
 
@@ -304,9 +313,35 @@ protected:
         {
             const auto kept = scratchFolder + "/shown-" + name + ".ppm";
             writePpm (shown, kept);
-            ADD_FAILURE() << "the window never showed the " << name << " panel: " << off * 100.0
+            ADD_FAILURE() << "the window never showed the " << name << " panel at " << expected.width << " x "
+                          << expected.height << ": " << off * 100.0
                           << " % of its static pixels differ (last grab kept in " << kept << ")";
         }
+    }
+
+    // Idles until the host window holds the open editor at the given size.
+    void expectEditorSized (int width, int height)
+    {
+        XWindowAttributes attributes {};
+        const bool sized = idleUntil ([&] {
+            const auto windows = editorWindows();
+            return windows.size() == 1 && XGetWindowAttributes (hostDisplay, windows.front(), &attributes) != 0
+                   && attributes.map_state == IsViewable && attributes.width == width && attributes.height == height;
+        });
+        EXPECT_TRUE (sized) << "the editor window is " << attributes.width << " x " << attributes.height << ", not "
+                            << width << " x " << height;
+    }
+
+    // A click of the X server's pointer (xdotool's, through the XTEST extension) at a pixel of the
+    // host window; then idles until the parameter holds the normalised value.
+    void clickAndExpect (int x, int y, std::int32_t parameter, float normalised)
+    {
+        const auto command = "xdotool mousemove --window " + std::to_string (hostWindow) + " " + std::to_string (x)
+                             + " " + std::to_string (y) + " click 1";
+        ASSERT_EQ (std::system (command.c_str()), 0) << command;
+        EXPECT_TRUE (idleUntil ([&] { return effect->getParameter (effect, parameter) == normalised; }))
+            << "the click at " << x << "," << y << " left parameter " << parameter << " at "
+            << effect->getParameter (effect, parameter);
     }
 
     std::vector<Window> editorWindows() const
@@ -398,6 +433,70 @@ TEST_F (HostedEditor, FollowsHostAutomation)
         EXPECT_EQ (hostLog.count (host::beginEdit), 0);
         EXPECT_EQ (hostLog.count (host::endEdit), 0);
     }
+}
+
+// The resource database on the root window, as xrdb leaves it for a high-density desktop; gone
+// again when the test ends.
+class ScopedRootResources
+{
+public:
+    explicit ScopedRootResources (const std::string& resources)
+        : property (XInternAtom (hostDisplay, "RESOURCE_MANAGER", False))
+    {
+        XChangeProperty (hostDisplay, DefaultRootWindow (hostDisplay), property, XA_STRING, 8, PropModeReplace,
+                         reinterpret_cast<const unsigned char*> (resources.data()), (int) resources.size());
+        XSync (hostDisplay, False);
+    }
+
+    ~ScopedRootResources()
+    {
+        XDeleteProperty (hostDisplay, DefaultRootWindow (hostDisplay), property);
+        XSync (hostDisplay, False);
+    }
+
+private:
+    Atom property;
+};
+
+constexpr int doubleWidth = 2 * editorWidth, doubleHeight = 2 * editorHeight;
+
+// Xft.dpi 192 is how most Linux desktops say 200 %; no Linux host passes it on, so the window
+// follows it itself, reports the doubled size before opening and takes clicks where it draws.
+TEST_F (HostedEditor, FollowsTheDesktopScale)
+{
+    const ScopedRootResources resources ("Xft.antialias:\t1\nXft.dpi:\t192\n");
+
+    EditorRect* rect = nullptr;
+    EXPECT_NE (call (effect::editGetRect, 0, 0, &rect), 0);
+    ASSERT_NE (rect, nullptr);
+    EXPECT_EQ (rect->right - rect->left, doubleWidth);
+    EXPECT_EQ (rect->bottom - rect->top, doubleHeight);
+
+    XResizeWindow (hostDisplay, hostWindow, doubleWidth, doubleHeight);
+    openEditor();
+    expectEditorSized (doubleWidth, doubleHeight);
+    expectWindowShows (expectedPicture ("defaults-200", {}, "2"), "200 % desktop");
+
+    clickAndExpect (2 * 350, 2 * 270, mode, 1.0f); // the Level plate
+    clickAndExpect (2 * 480, 2 * 180, triggerType, 0.5f); // the Alternating plate
+    clickAndExpect (2 * 526, 2 * 460, maxSize, 1.0f); // the Large key, uncovered in Level mode
+}
+
+// A host that scales (the vendor-specific scale opcode) resizes the open window through the
+// host's own window-size request.
+TEST_F (HostedEditor, FollowsTheHostScaleOpcode)
+{
+    constexpr std::int32_t vendorSpecific = 50, presonus = 0x50726553 /* PreS */, contentScale = 0x41654373 /* AeCs */;
+
+    openEditor();
+    expectEditorSized (editorWidth, editorHeight);
+    hostLog.clear();
+    plugin->call (vendorSpecific, presonus, contentScale, nullptr, 2.0f);
+
+    EXPECT_GE (hostLog.count (host::sizeWindow), 1);
+    expectEditorSized (doubleWidth, doubleHeight);
+    expectWindowShows (expectedPicture ("defaults-200", {}, "2"), "200 % host");
+    clickAndExpect (2 * 490, 2 * 352, timeAlign, 1.0f);
 }
 
 TEST_F (HostedEditor, ClosingRemovesTheEditorAndReopeningPaintsItAgain)

@@ -11,11 +11,6 @@ class EditorWindow : public EditorOnDesktop
 {
 };
 
-// Points inside each control's clickable area, in window coordinates.
-const juce::Point<int> allPlate { 480, 90 }, alternatingPlate { 480, 180 }, randomPlate { 480, 270 };
-const juce::Point<int> millisecondPlate { 350, 95 }, beatPlate { 350, 180 }, levelPlate { 350, 270 };
-const juce::Point<int> smallKey { 527, 417 }, mediumKey { 526, 440 }, largeKey { 526, 460 };
-const juce::Point<int> timeAlignPoint { 490, 352 }, stuckPoint { 528, 515 }, triggerLevelPoint { 344, 361 };
 } // namespace
 
 TEST_F (EditorWindow, OpensShowingTheStoredParameters)
@@ -43,30 +38,11 @@ TEST_F (EditorWindow, OpensShowingTheStoredParameters)
 
 TEST_F (EditorWindow, ClickingARadioButtonSetsItsParameterOnceInsideAGesture)
 {
-    struct Case
-    {
-        const char* name;
-        juce::Point<int> point;
-        int parameter;
-        int index;
-    };
-    const Case cases[] {
-        { "Alternating", alternatingPlate, triggerTypeIndex, 1 },
-        { "Random", randomPlate, triggerTypeIndex, 2 },
-        { "All", allPlate, triggerTypeIndex, 0 },
-        { "Millisecond", millisecondPlate, modeIndex, 0 },
-        { "Level", levelPlate, modeIndex, 2 },
-        { "Small", smallKey, maxSizeIndex, 0 },
-        { "Large", largeKey, maxSizeIndex, 2 },
-        { "Medium", mediumKey, maxSizeIndex, 1 },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : radioClicks)
     {
         ear.records.clear();
         click (c.point);
-        auto* parameter = static_cast<juce::AudioParameterChoice*> (processor.getParameters()[c.parameter]);
-        EXPECT_EQ (parameter->getIndex(), c.index) << c.name;
+        EXPECT_EQ (choiceIndex (processor, c.parameter), c.index) << c.name;
         const auto& r = ear.records[c.parameter];
         EXPECT_EQ (r.changes, 1) << c.name;
         EXPECT_EQ (r.gestureBegins, 1) << c.name;
@@ -246,7 +222,7 @@ TEST_F (EditorWindow, ReadoutShowsNoteValuesOnlyInBeatMode)
 
 TEST_F (EditorWindow, HelpStateOutlivesTheWindowButNotTheProcessor)
 {
-    click ({ 575, 590 });
+    click (helpKey);
     EXPECT_TRUE (processor.showHelp);
     EXPECT_TRUE (editor->helpOverlay.isVisible());
     EXPECT_EQ (ear.totalChanges(), 0);
@@ -266,12 +242,11 @@ TEST_F (EditorWindow, DraggingAKnobWritesItsParameterInsideAGesture)
 {
     click (millisecondPlate);
     ear.records.clear();
-    const juce::Point<int> knobCentre { 416, 440 };
 
-    press (knobCentre);
+    press (sizeKnobCentre);
     for (int dy = 1; dy <= 30; ++dy)
-        mouse (knobCentre.translated (0, -dy * 3), juce::ModifierKeys::leftButtonModifier);
-    release (knobCentre.translated (0, -90));
+        mouse (sizeKnobCentre.translated (0, -dy * 3), juce::ModifierKeys::leftButtonModifier);
+    release (sizeKnobCentre.translated (0, -90));
 
     EXPECT_GT (processor.sizeParam->get(), 0.5f);
     const auto& r = ear.records[sizeIndex];

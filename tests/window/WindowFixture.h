@@ -57,6 +57,49 @@ struct HostEar : juce::AudioProcessorListener
     std::map<int, Record> records;
 };
 
+// A mouse event as a window's platform peer receives it, at a point of the peer's own window.
+inline void sendMouse (juce::Component& window, juce::Point<int> position, juce::ModifierKeys modifiers)
+{
+    ASSERT_NE (window.getPeer(), nullptr);
+    // The platform peer records the keyboard modifiers of every event before passing it on.
+    juce::ModifierKeys::currentModifiers = modifiers;
+    window.getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(), modifiers,
+                                        juce::MouseInputSource::defaultPressure,
+                                        juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+}
+
+// Points inside each control's clickable area, in window coordinates.
+inline const juce::Point<int> allPlate { 480, 90 }, alternatingPlate { 480, 180 }, randomPlate { 480, 270 };
+inline const juce::Point<int> millisecondPlate { 350, 95 }, beatPlate { 350, 180 }, levelPlate { 350, 270 };
+inline const juce::Point<int> smallKey { 527, 417 }, mediumKey { 526, 440 }, largeKey { 526, 460 };
+inline const juce::Point<int> timeAlignPoint { 490, 352 }, stuckPoint { 528, 515 }, triggerLevelPoint { 344, 361 };
+inline const juce::Point<int> sizeKnobCentre { 416, 440 }, helpKey { 575, 590 };
+
+// Clicks that each move one radio parameter, in an order where every click changes something.
+struct RadioClick
+{
+    const char* name;
+    juce::Point<int> point;
+    int parameter;
+    int index;
+};
+
+inline const RadioClick radioClicks[] {
+    { "Alternating", alternatingPlate, triggerTypeIndex, 1 },
+    { "Random", randomPlate, triggerTypeIndex, 2 },
+    { "All", allPlate, triggerTypeIndex, 0 },
+    { "Millisecond", millisecondPlate, modeIndex, 0 },
+    { "Level", levelPlate, modeIndex, 2 },
+    { "Small", smallKey, maxSizeIndex, 0 },
+    { "Large", largeKey, maxSizeIndex, 2 },
+    { "Medium", mediumKey, maxSizeIndex, 1 },
+};
+
+inline int choiceIndex (juce::AudioProcessor& processor, int parameter)
+{
+    return static_cast<juce::AudioParameterChoice*> (processor.getParameters()[parameter])->getIndex();
+}
+
 // The editor of a fresh processor on a real window, a host listening to its parameters, and
 // the mouse events a user's hand produces, delivered through the window's peer.
 class EditorOnDesktop : public testing::Test
@@ -80,16 +123,7 @@ protected:
 
     void tick() { editor->timerCallback(); }
 
-    void mouse (juce::Point<int> position, juce::ModifierKeys modifiers)
-    {
-        ASSERT_NE (editor->getPeer(), nullptr);
-        // The platform peer records the keyboard modifiers of every event before passing it on.
-        juce::ModifierKeys::currentModifiers = modifiers;
-        editor->getPeer()->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position.toFloat(),
-                                             modifiers, juce::MouseInputSource::defaultPressure,
-                                             juce::MouseInputSource::defaultOrientation,
-                                             juce::Time::currentTimeMillis());
-    }
+    void mouse (juce::Point<int> position, juce::ModifierKeys modifiers) { sendMouse (*editor, position, modifiers); }
 
     void press (juce::Point<int> p, juce::ModifierKeys extra = {})
     {

@@ -21,6 +21,8 @@ Paints the plug-in window as it looks one tick after opening.
                       a knob by its value ("mode=2", "Mix=80"); repeatable, applied in order
   --help-overlay      show the help sheet
   --wrapper FORMAT    vst (default), vst3, lv2 or standalone: the format word of the version line
+  --scale FACTOR      the window size the user chose, 1 (default) to 2: the picture is that many
+                      times 593 x 610, rounded up
 )";
 
 struct Setting
@@ -41,6 +43,7 @@ struct Options
     std::vector<Setting> settings = showcase;
     bool helpShown = false;
     juce::AudioProcessor::WrapperType wrapper = juce::AudioProcessor::wrapperType_VST;
+    float scale = 1.0f;
 };
 
 int failUsage (const juce::String& message)
@@ -98,6 +101,13 @@ std::optional<int> parse (const juce::StringArray& args, Options& options)
                 return failUsage ("--set wants ID=NUMBER, got \"" + args[i] + "\"");
             options.settings.push_back (*setting);
         }
+        else if (arg == "--scale" && hasValue)
+        {
+            const auto text = args[++i].trim();
+            options.scale = text.getFloatValue();
+            if (! text.containsOnly ("0123456789.") || options.scale < 1.0f || options.scale > 2.0f)
+                return failUsage ("--scale wants a number from 1 to 2, got \"" + args[i] + "\"");
+        }
         else if (arg == "--wrapper" && hasValue)
         {
             const auto wrapper = wrapperNamed (args[++i]);
@@ -152,10 +162,13 @@ std::optional<juce::String> applySettings (juce::AudioProcessor& processor, cons
     return std::nullopt;
 }
 
+// The window as its host shows it: the editor's scale is a transform its parent applies.
 juce::Image paint (UlvaneAudioProcessorEditor& editor)
 {
-    juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
+    const auto size = editor.getBoundsInParent();
+    juce::Image image (juce::Image::RGB, size.getWidth(), size.getHeight(), true, juce::SoftwareImageType());
     juce::Graphics g (image);
+    g.addTransform (editor.getTransform());
     editor.paintEntireComponent (g, false);
     return image;
 }
@@ -218,6 +231,7 @@ int run (const Options& options)
 
     processor.showHelp = options.helpShown;
     UlvaneAudioProcessorEditor editor (processor);
+    editor.setUserScale (options.scale);
 
     // Fixed seeds, so the read-out's flicker and the screen's glitches give the same picture on
     // every run and the image only changes when the window does.
@@ -243,6 +257,8 @@ int main (int argc, char* argv[])
         return *exitCode;
 
     ScratchHome home;
+    // Painted off screen: no display, so no desktop scale reaches the window a plug-in format would read it for.
+    unsetenv ("DISPLAY");
     juce::ScopedJuceInitialiser_GUI juce;
     return run (options);
 }

@@ -124,6 +124,8 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
     helpButton.setToggleState (audioProcessor.showHelp, juce::dontSendNotification);
 
     videoScreen.setHighSpeed (UserSettings::readHighSpeedText() == "1");
+    userScale = (float) UserSettings::readWindowSize() / 100.0f;
+    videoScreen.onWindowSizeChosen = [this] (int percent) { setUserScale ((float) percent / 100.0f); };
 
     updateScreenState();
     addAndMakeVisible (videoScreen);

@@ -6,9 +6,9 @@
 #
 # Usage: standalone-clicks.sh STANDALONE_BINARY SCREENSHOT_TOOL IMAGE_DIR [PYTHON [SCALE_SOURCE]]
 #   IMAGE_DIR holds the catalogue's PNGs (the refusal picture is looked up there); PYTHON needs
-#   numpy and Pillow. SCALE_SOURCE opens the window at 200 %: "desktop" through the X server's
-#   resolution, as a high-density Linux desktop reports it, or "user" through the user's window
-#   size in the settings file; the clicks then go to the scaled places. Set
+#   numpy and Pillow. SCALE_SOURCE opens the window at 200 %: "desktop" through the desktop's
+#   window scaling factor (XSETTINGS), or "user" through the user's window size in the settings
+#   file; the clicks then go to the scaled places. Set
 #   PALIMORA_KEEP_SCREENSHOTS=DIR to keep the screenshots of a run.
 set -eu
 
@@ -121,7 +121,8 @@ click() {
 
 # A scratch home: no saved Standalone settings or user preference come in, and nothing is left.
 HOME="$work/home"
-export HOME
+XDG_CONFIG_HOME="$HOME/.config"
+export HOME XDG_CONFIG_HOME
 mkdir -p "$HOME"
 
 percent=100
@@ -129,6 +130,13 @@ refusal_picture="$image_dir/fuckoff_invalid.png"
 case "$scale_source" in
   "") ;;
   desktop) percent=200 ;;
+  user)
+    percent=200
+    # The user's window size as the screen's menu stores it: a properties file (the uncompressed
+    # form JUCE reads as well as its compressed one) holding "window_size" = "200".
+    mkdir -p "$XDG_CONFIG_HOME/Vexmoor"
+    printf 'PROP\001\000\000\000window_size\000200\000' >"$XDG_CONFIG_HOME/Vexmoor/Palimora.vxmsettings"
+    ;;
   *) fail "unknown scale source \"$scale_source\"" ;;
 esac
 # Above 100 % the window draws the twice-as-dense twin of each picture, rendered beside the

@@ -7,6 +7,7 @@
 #include "editor/UlvaneAudioProcessorEditor.h"
 #include "screen/LayoutRectangle.h"
 #include "tests/editor/WindowScales.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -191,5 +192,5 @@ TEST_P (WindowLayout, ClicksReachEachControlUpToTheCornersOfItsHitArea)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P (AtEveryScale, WindowLayout, testing::ValuesIn (windowScaleCases), windowScaleCaseName);
+INSTANTIATE_TEST_SUITE_P (AtEveryScale, WindowLayout, testing::ValuesIn (windowScaleCases), namedByPrintTo);
 } // namespace

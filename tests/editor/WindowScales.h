@@ -2,12 +2,10 @@
 
 #include "editor/UlvaneAudioProcessorEditor.h"
 
-#include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cmath>
 #include <ostream>
-#include <string>
 
 // The scales the window is checked at, by where they come from, and the size the host window gets
 // for each: the 593 x 610 panel times the scale, rounded up to whole pixels.
@@ -26,20 +24,18 @@ struct WindowScaleCase
         editor.setScaleFactor (hostScale);
         editor.setUserScale (userScale);
     }
-
-    friend std::ostream& operator<< (std::ostream& out, const WindowScaleCase& c) { return out << c.name; }
 };
+
+inline void PrintTo (const WindowScaleCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 inline const WindowScaleCase windowScaleCases[] {
     { "100 %", 1.0f, 1.0f, 593, 610 },        { "host 125 %", 1.25f, 1.0f, 742, 763 },
     { "user 150 %", 1.0f, 1.5f, 890, 915 },   { "user 200 %", 1.0f, 2.0f, 1186, 1220 },
     { "host 200 %", 2.0f, 1.0f, 1186, 1220 }, { "host 150 % times user 125 %", 1.5f, 1.25f, 1112, 1144 },
 };
-
-inline std::string windowScaleCaseName (const testing::TestParamInfo<WindowScaleCase>& info)
-{
-    return juce::String (info.param.name).retainCharacters ("0123456789abcdefghijklmnopqrstuvwxyz").toStdString();
-}
 
 // What a plug-in wrapper does with the editor: holds it and takes the size that contains it.
 class HostFrame : public juce::Component

@@ -1,8 +1,8 @@
 // Opens the built VST 2 binary's editor inside an X window of this host's own, the way a Linux host
 // embeds it, and checks what that window shows against the editor painted in-process by
 // palimora-screenshot: the whole panel at the reported size, following host automation, gone
-// after closing and back after reopening; at 200 % from the desktop's resolution and from the
-// host's scale opcode, with real clicks at the scaled places. Needs an X server (run it under
+// after closing and back after reopening; at 200 % from the desktop's resolution, from the
+// host's scale opcode and from the user's window size, with real clicks at the scaled places. Needs an X server (run it under
 // tests/e2e/with-xvfb.sh) and xdotool for the clicks.
 
 #include "OpcodeLog.h"
@@ -499,6 +499,46 @@ TEST_F (HostedEditor, FollowsTheHostScaleOpcode)
     clickAndExpect (2 * 490, 2 * 352, timeAlign, 1.0f);
 }
 
+// The user's window size in the settings file, as the screen's menu stores it (in the plain
+// properties format the framework reads besides its compressed one); gone again afterwards.
+class ScopedWindowSizeSetting
+{
+public:
+    explicit ScopedWindowSizeSetting (const std::string& percent)
+    {
+        std::system (("mkdir -p " + shellQuoted (scratchFolder + "/.config/Vexmoor")).c_str());
+        std::ofstream out (file, std::ios::binary);
+        const std::string key = "window_size";
+        const char header[] { 'P', 'R', 'O', 'P', 1, 0, 0, 0 }; // the magic word and one property
+        out.write (header, sizeof (header));
+        out.write (key.c_str(), (std::streamsize) key.size() + 1);
+        out.write (percent.c_str(), (std::streamsize) percent.size() + 1);
+    }
+
+    ~ScopedWindowSizeSetting() { std::remove (file.c_str()); }
+
+private:
+    const std::string file = scratchFolder + "/.config/Vexmoor/Palimora.vxmsettings";
+};
+
+TEST_F (HostedEditor, OpensAtTheUsersWindowSize)
+{
+    const ScopedWindowSizeSetting size ("200");
+
+    EditorRect* rect = nullptr;
+    EXPECT_NE (call (effect::editGetRect, 0, 0, &rect), 0);
+    ASSERT_NE (rect, nullptr);
+    EXPECT_EQ (rect->right - rect->left, doubleWidth);
+    EXPECT_EQ (rect->bottom - rect->top, doubleHeight);
+
+    XResizeWindow (hostDisplay, hostWindow, doubleWidth, doubleHeight);
+    openEditor();
+    expectEditorSized (doubleWidth, doubleHeight);
+    expectWindowShows (expectedPicture ("defaults-200", {}, "2"), "200 % user");
+    clickAndExpect (2 * 349, 2 * 97, mode, 0.0f); // the Millisecond plate, from Beat
+    clickAndExpect (2 * 490, 2 * 352, timeAlign, 1.0f);
+}
+
 TEST_F (HostedEditor, ClosingRemovesTheEditorAndReopeningPaintsItAgain)
 {
     openEditor();
@@ -531,6 +571,7 @@ int main (int argc, char** argv)
         return 2;
     scratchFolder = folder;
     setenv ("HOME", folder, 1);
+    setenv ("XDG_CONFIG_HOME", (scratchFolder + "/.config").c_str(), 1);
 
     XInitThreads();
     XSetErrorHandler (noteXError);

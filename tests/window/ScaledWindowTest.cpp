@@ -4,6 +4,7 @@
 
 #include "WindowFixture.h"
 #include "tests/editor/WindowScales.h"
+#include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -84,7 +85,7 @@ TEST_P (ScaledEditorWindow, ClicksAtTheScaledPlacesReachTheirControls)
     EXPECT_TRUE (processor->showHelp);
 }
 
-INSTANTIATE_TEST_SUITE_P (AtEveryScale, ScaledEditorWindow, testing::ValuesIn (windowScaleCases), windowScaleCaseName);
+INSTANTIATE_TEST_SUITE_P (AtEveryScale, ScaledEditorWindow, testing::ValuesIn (windowScaleCases), namedByPrintTo);
 
 // A drag over the same stretch of the panel turns a knob as far at any scale, however many
 // screen pixels that stretch covers.

@@ -212,6 +212,7 @@ struct ScratchHome
     {
         folder.createDirectory();
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        unsetenv ("XDG_CONFIG_HOME"); // the settings file then lies inside the scratch home too
     }
 
     ~ScratchHome() { folder.deleteRecursively(); }

@@ -107,6 +107,7 @@ install: build
 
 screenshot: build
 	$(BUILD)/tools/palimora-screenshot docs/palimora-window.png
+	$(BUILD)/tools/palimora-screenshot --scale 2 docs/palimora-window-200.png
 
 art-preview: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) --target palimora_art_preview

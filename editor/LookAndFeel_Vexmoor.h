@@ -2,8 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The window's look-and-feel: knobs are film strips, everything else (buttons, popup menus,
-// tooltips, alert windows) is drawn exactly as the base class draws it.
+// The window's look-and-feel: knobs are film strips, the image buttons draw their dense pictures
+// above 100 %, everything else (popup menus, tooltips, alert windows) is drawn exactly as the base
+// class draws it.
 class LookAndFeel_Vexmoor : public juce::LookAndFeel_V3
 {
 public:
@@ -12,4 +13,8 @@ public:
     // show through the bitmaps.
     void drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPosProportional,
                            float rotaryStartAngle, float rotaryEndAngle, juce::Slider& slider) override;
+
+    // Places the picture where the framework would, drawn from its dense twin above 100 %.
+    void drawImageButton (juce::Graphics& g, juce::Image* image, int imageX, int imageY, int imageW, int imageH,
+                          const juce::Colour& overlayColour, float imageOpacity, juce::ImageButton& button) override;
 };

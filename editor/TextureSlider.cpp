@@ -1,11 +1,13 @@
 #include "editor/TextureSlider.h"
 
-void TextureSlider::setFilmStrip (const juce::Image& strip)
+void TextureSlider::setFilmStrip (const WindowPicture& strip)
 {
-    filmStrip = strip;
+    if (strip != filmStrip)
+        filmStrip = strip;
+
     frameCount = framesPerStrip;
-    frameWidth = strip.getWidth();
-    frameHeight = strip.getHeight() / framesPerStrip;
+    frameWidth = strip.panelImage().getWidth();
+    frameHeight = strip.panelImage().getHeight() / framesPerStrip;
 }
 
 int TextureSlider::frameIndexFor (double value, double minimum, double maximum, int frameCount)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/WindowPicture.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A rotary knob whose face is one frame of a vertical film strip. It only holds the strip;
@@ -13,10 +15,12 @@ public:
     TextureSlider() = default;
     ~TextureSlider() override = default;
 
-    // Shares the strip (no pixel copy); may be called at any time, the next paint shows it.
-    void setFilmStrip (const juce::Image& strip);
+    // Shares the strip (no pixel copy); may be called at any time, the next paint shows it. Setting
+    // the strip it already has keeps the dense twin it may have decoded.
+    void setFilmStrip (const WindowPicture& strip);
 
-    const juce::Image& getFilmStrip() const noexcept { return filmStrip; }
+    const juce::Image& getFilmStrip() const noexcept { return filmStrip.panelImage(); }
+    WindowPicture& getFilmStripPicture() noexcept { return filmStrip; }
     int getFrameCount() const noexcept { return frameCount; }
     int getFrameWidth() const noexcept { return frameWidth; }
     int getFrameHeight() const noexcept { return frameHeight; }
@@ -37,7 +41,7 @@ public:
     bool keyPressed (const juce::KeyPress& key) override;
 
 private:
-    juce::Image filmStrip;
+    WindowPicture filmStrip;
     int frameCount = 0;
     int frameWidth = 0;
     int frameHeight = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screen/WindowPicture.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The small read-out under the big knob. It shows one 65 x 16 cell of the read-out strip:
@@ -21,7 +23,7 @@ public:
     void paint (juce::Graphics& g) override;
 
 private:
-    juce::Image readoutStrip;
+    WindowPicture readoutStrip;
     int cellIndex = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimeReadout)

@@ -5,6 +5,7 @@
 #include "screen/ArialFont.h"
 #include "screen/LayoutRectangle.h"
 #include "screen/UserSettings.h"
+#include "screen/WindowPictures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +13,7 @@
 
 namespace
 {
-juce::Image cached (const char* data, int size)
-{
-    return juce::ImageCache::getFromMemory (data, size);
-}
-
-#define PALIMORA_IMAGE(name) cached (BinaryData::name, BinaryData::name##Size)
+#define PALIMORA_IMAGE(name) WindowPicture (BinaryData::name, BinaryData::name##Size)
 
 enum RadioGroup
 {
@@ -49,13 +45,6 @@ juce::String& processVersionLine()
     return line;
 }
 
-void setImagesOf (juce::ImageButton& button, const juce::Image& normal, const juce::Image& down)
-{
-    const juce::Colour transparent (0x00FFFFFF);
-    button.setImages (true, false, true, normal, 1.0f, transparent, normal, 1.0f, transparent, down, 1.0f, transparent,
-                      0.0f);
-}
-
 bool isOn (const juce::AudioProcessorParameter& parameter)
 {
     return parameter.getValue() >= 0.5f;
@@ -63,9 +52,9 @@ bool isOn (const juce::AudioProcessorParameter& parameter)
 
 // A knob draws a new strip only from its next repaint on, and a swap that keeps the value
 // triggers none: a knob left visible (Millisecond <-> Level) would go on showing the old face.
-void swapStrip (TextureSlider& knob, const juce::Image& strip)
+void swapStrip (TextureSlider& knob, const WindowPicture& strip)
 {
-    if (knob.getFilmStrip() == strip)
+    if (knob.getFilmStrip() == strip.panelImage())
         return;
 
     knob.setFilmStrip (strip);
@@ -104,18 +93,18 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
     if (runsInPlugInWrapper (audioProcessor.wrapperType))
         desktopScale = DesktopScale::forPlugInWindow();
 
-    background.setImage (PALIMORA_IMAGE (background_png));
+    background.setPicture (PALIMORA_IMAGE (background_png));
     background.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (background);
 
     setUpKnobs();
     setUpButtons();
 
-    levelRefusalImage.setImage (PALIMORA_IMAGE (fuckoff_invalid_png));
-    maxSizeCover.setImage (PALIMORA_IMAGE (max_size_disabled_png));
-    lightInactiveImage.setImage (PALIMORA_IMAGE (threshlight_off_png));
-    lightIdleImage.setImage (PALIMORA_IMAGE (threshlight_on_png));
-    lightTriggeredImage.setImage (PALIMORA_IMAGE (threshlight_on_triggered_png));
+    levelRefusalImage.setPicture (PALIMORA_IMAGE (fuckoff_invalid_png));
+    maxSizeCover.setPicture (PALIMORA_IMAGE (max_size_disabled_png));
+    lightInactiveImage.setPicture (PALIMORA_IMAGE (threshlight_off_png));
+    lightIdleImage.setPicture (PALIMORA_IMAGE (threshlight_on_png));
+    lightTriggeredImage.setPicture (PALIMORA_IMAGE (threshlight_on_triggered_png));
     addChildrenInStackingOrder();
 
     modeKnobStrips = { PALIMORA_IMAGE (knob_mode1_png), PALIMORA_IMAGE (knob_mode2_png),
@@ -181,6 +170,11 @@ juce::String UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::Wrap
 void UlvaneAudioProcessorEditor::applyWindowScale()
 {
     juce::AudioProcessorEditor::setScaleFactor (getWindowScale());
+
+    // The pictures draw their dense twins at the first paint above 100 % in any case; the
+    // preloader then holds them for every later window too.
+    if (WindowPictures::wantsDensePictures (getWindowScale()))
+        audioProcessor.windowNeedsDensePictures();
 }
 
 float UlvaneAudioProcessorEditor::getWindowScale() const noexcept
@@ -208,7 +202,7 @@ void UlvaneAudioProcessorEditor::setUpKnobs()
     struct KnobSetUp
     {
         TextureSlider& knob;
-        juce::Image strip;
+        WindowPicture strip;
         const ParameterRow& parameter;
     };
 
@@ -237,7 +231,7 @@ void UlvaneAudioProcessorEditor::setUpButtons()
     struct ButtonSetUp
     {
         juce::ImageButton& button;
-        juce::Image normal, down;
+        WindowPicture normal, down;
         int group;
         windowLayout::Rect clickableArea;
     };
@@ -270,7 +264,7 @@ void UlvaneAudioProcessorEditor::setUpButtons()
 
     for (const auto& b : buttons)
     {
-        setImagesOf (b.button, b.normal, b.down);
+        dynamic_cast<ButtonPictures&> (b.button).setPictures (b.button, b.normal, b.down);
         const auto& area = b.clickableArea;
 
         if (auto* momentary = dynamic_cast<ZorbImageMomentaryButton*> (&b.button))

@@ -2,6 +2,7 @@
 
 #include "editor/KeyboardFocusMark.h"
 #include "editor/LookAndFeel_Vexmoor.h"
+#include "editor/PictureComponent.h"
 #include "editor/TextureSlider.h"
 #include "editor/TimeReadout.h"
 #include "editor/ZorbImageButton.h"
@@ -59,7 +60,7 @@ public:
 
     TextureSlider sizeKnob, sizeBeatsKnob, triggerLevelKnob, mixKnob;
 
-    juce::ImageComponent background, levelRefusalImage, maxSizeCover, lightInactiveImage, lightIdleImage,
+    PictureComponent background, levelRefusalImage, maxSizeCover, lightInactiveImage, lightIdleImage,
         lightTriggeredImage;
 
     ZorbImageButton triggerAllButton, triggerAlternatingButton, triggerRandomButton;
@@ -68,7 +69,7 @@ public:
     ZorbImageButton timeAlignSwitch;
     ZorbImageMomentaryButton stuckButton { "Rivorivev" };
 
-    std::array<juce::Image, 3> modeKnobStrips;
+    std::array<WindowPicture, 3> modeKnobStrips;
     std::mt19937 readoutRandom;
     std::uniform_real_distribution<double> readoutDistribution { 0.0, 1.0 };
     juce::Font textFont;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ButtonPictures.h"
 #include "editor/ClickableArea.h"
 #include "editor/ImageButtonAccessibility.h"
 
@@ -7,7 +8,7 @@
 
 // An image button that is hit inside a fixed rectangle of its parent instead of wherever its
 // picture is opaque. Until the rectangle is set it takes no clicks at all.
-class ZorbImageButton : public juce::ImageButton
+class ZorbImageButton : public juce::ImageButton, public ButtonPictures
 {
 public:
     explicit ZorbImageButton (const juce::String& name = {});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ButtonPictures.h"
 #include "editor/ClickableArea.h"
 #include "editor/ImageButtonAccessibility.h"
 
@@ -12,7 +13,7 @@
 // What a listener sees: a press of an off button gives two clicks with the button on (the
 // state change, then the click fired on mouse-down); a press of a latched button gives one;
 // a plain release gives one click with the button off; a Shift release gives none.
-class ZorbImageMomentaryButton : public juce::ImageButton
+class ZorbImageMomentaryButton : public juce::ImageButton, public ButtonPictures
 {
 public:
     explicit ZorbImageMomentaryButton (const juce::String& name = {});

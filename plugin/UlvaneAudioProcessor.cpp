@@ -40,6 +40,12 @@ UlvaneAudioProcessor::UlvaneAudioProcessor()
     }
 }
 
+void UlvaneAudioProcessor::windowNeedsDensePictures()
+{
+    if (windowPictures != nullptr)
+        (*windowPictures)->preloadDensePictures();
+}
+
 void UlvaneAudioProcessor::prefetchWindowClip()
 {
     if (windowPictures != nullptr)

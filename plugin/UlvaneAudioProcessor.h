@@ -101,6 +101,10 @@ public:
     // The parameter a row of the parameter table describes.
     juce::RangedAudioParameter& parameterOf (const ParameterRow& row) const;
 
+    // A window of this instance is shown above 100 %: the preloader decodes the dense pictures too
+    // and holds them for every later window.
+    void windowNeedsDensePictures();
+
     bool wasPlaying = false;
     bool showHelp = false;
     int alignOffset = 0;

@@ -85,10 +85,8 @@ const std::array<HelpOverlay::HelpTopic, 12>& HelpOverlay::helpTopics()
 }
 
 HelpOverlay::HelpOverlay()
-    : normalBackground (
-        juce::ImageCache::getFromMemory (BinaryData::help_overlay_png, BinaryData::help_overlay_pngSize)),
-      beatBackground (
-          juce::ImageCache::getFromMemory (BinaryData::help_overlay_beats_png, BinaryData::help_overlay_beats_pngSize)),
+    : normalBackground (BinaryData::help_overlay_png, BinaryData::help_overlay_pngSize),
+      beatBackground (BinaryData::help_overlay_beats_png, BinaryData::help_overlay_beats_pngSize),
       introText (welcomeMessage),
       labelFont (makeArialFont (15.0f, juce::Font::bold)),
       introRandom (std::random_device {}())
@@ -175,7 +173,7 @@ void HelpOverlay::timerCallback()
 
 void HelpOverlay::paint (juce::Graphics& g)
 {
-    g.drawImageAt (modeIndex == indexOf (TimeMode::beat) ? beatBackground : normalBackground, 0, 0);
+    (modeIndex == indexOf (TimeMode::beat) ? beatBackground : normalBackground).drawAt (g, 0, 0);
     drawValues (g);
     drawHelpColumn (g);
 }

@@ -3,6 +3,8 @@
 #include "screen/HelpTexts.h"
 #include "screen/UniformDraw.h"
 
+#include "screen/WindowPicture.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -74,8 +76,8 @@ private:
     juce::Point<int> explainedPoint() const;
     double nextIntroDraw();
 
-    juce::Image normalBackground;
-    juce::Image beatBackground;
+    WindowPicture normalBackground;
+    WindowPicture beatBackground;
     juce::String introText;
     juce::Font labelFont;
     std::mt19937 introRandom;

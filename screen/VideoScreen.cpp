@@ -48,9 +48,8 @@ VideoScreen::VideoScreen (juce::LookAndFeel& lookAndFeel)
     highSpeed = UserSettings::readHighSpeedFlag();
     swapStrip = juce::ImageCache::getFromMemory (BinaryData::swap_png, BinaryData::swap_pngSize);
     clipStrip = swapStrip;
-    mixOverlay = juce::ImageCache::getFromMemory (BinaryData::mix_overlay_png, BinaryData::mix_overlay_pngSize);
-    latencyOverlay =
-        juce::ImageCache::getFromMemory (BinaryData::latency_overlay_png, BinaryData::latency_overlay_pngSize);
+    mixOverlay = { BinaryData::mix_overlay_png, BinaryData::mix_overlay_pngSize };
+    latencyOverlay = { BinaryData::latency_overlay_png, BinaryData::latency_overlay_pngSize };
     setSize (frameWidth, frameHeight);
     startTimer (windowLayout::tickMilliseconds);
 }
@@ -163,12 +162,12 @@ void VideoScreen::paint (juce::Graphics& g)
 void VideoScreen::paintOverChildren (juce::Graphics& g)
 {
     if (timeAlignOn)
-        g.drawImageAt (latencyOverlay, 1, 1);
+        latencyOverlay.drawAt (g, 1, 1);
 
     if (highSpeed && mixValue < 100.0f)
     {
         g.setOpacity (1.0f - mixValue / 100.0f);
-        g.drawImageAt (mixOverlay, 1, 1);
+        mixOverlay.drawAt (g, 1, 1);
         g.setOpacity (1.0f);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "WindowLayout.h"
 #include "screen/UniformDraw.h"
+#include "screen/WindowPicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -91,8 +92,8 @@ private:
 
     juce::Image swapStrip;
     juce::Image clipStrip;
-    juce::Image mixOverlay;
-    juce::Image latencyOverlay;
+    WindowPicture mixOverlay;
+    WindowPicture latencyOverlay;
     bool highSpeed = true;
     juce::LookAndFeel* menuLookAndFeel = nullptr;
     std::mt19937 glitchRandom;

@@ -20,7 +20,7 @@
 #include "bench/JuceBenchmarkMain.h"
 #include "editor/UlvaneAudioProcessorEditor.h"
 #include "editor/WindowPicturePreloader.h"
-#include "editor/WindowPictures.h"
+#include "screen/WindowPictures.h"
 #include "plugin/UlvaneAudioProcessor.h"
 #include "tests/screen/ScopedSettingsHome.h"
 

@@ -7,7 +7,7 @@
 #include "BinaryData.h"
 #include "BinaryData2x.h"
 #include "editor/WindowPicturePreloader.h"
-#include "editor/WindowPictures.h"
+#include "screen/WindowPictures.h"
 #include "plugin/UlvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>

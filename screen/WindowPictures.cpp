@@ -1,4 +1,4 @@
-#include "editor/WindowPictures.h"
+#include "screen/WindowPictures.h"
 
 #include "BinaryData.h"
 #include "BinaryData2x.h"

@@ -4,7 +4,7 @@
 
 #include "BinaryData.h"
 #include "BinaryData2x.h"
-#include "editor/WindowPictures.h"
+#include "screen/WindowPictures.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>

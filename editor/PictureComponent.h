@@ -1,0 +1,26 @@
+#pragma once
+
+#include "screen/WindowPicture.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// One of the window's fixed pictures (the panel, the lights, the covers), exactly the size of its
+// bounds, drawn from its dense twin above 100 %.
+class PictureComponent : public juce::ImageComponent
+{
+public:
+    void setPicture (const WindowPicture& newPicture)
+    {
+        picture = newPicture;
+        setImage (picture.panelImage());
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.setOpacity (1.0f);
+        picture.drawAt (g, 0, 0);
+    }
+
+private:
+    WindowPicture picture;
+};

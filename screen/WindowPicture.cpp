@@ -1,0 +1,41 @@
+#include "screen/WindowPicture.h"
+
+WindowPicture::WindowPicture (const char* embeddedData, int embeddedSize)
+    : data (embeddedData),
+      size (embeddedSize),
+      panel (juce::ImageCache::getFromMemory (embeddedData, embeddedSize))
+{}
+
+WindowPicture::WindowPicture (const juce::Image& image)
+    : panel (image)
+{}
+
+float WindowPicture::scaleOf (const juce::Graphics& g)
+{
+    return g.getInternalContext().getPhysicalPixelScaleFactor();
+}
+
+WindowPictures::Picture WindowPicture::forGraphics (const juce::Graphics& g)
+{
+    if (data == nullptr || ! WindowPictures::wantsDensePictures (scaleOf (g)))
+        return { panel, 1 };
+
+    if (! dense.isValid())
+        dense = WindowPictures::forScale (data, size, scaleOf (g)).image;
+
+    return dense.isValid() ? WindowPictures::Picture { dense, WindowPictures::denseDensity }
+                           : WindowPictures::Picture { panel, 1 };
+}
+
+void WindowPicture::draw (juce::Graphics& g, juce::Rectangle<int> destination, juce::Rectangle<int> source)
+{
+    const auto picture = forGraphics (g);
+    const auto from = picture.sourceFor (source);
+    g.drawImage (picture.image, destination.getX(), destination.getY(), destination.getWidth(), destination.getHeight(),
+                 from.getX(), from.getY(), from.getWidth(), from.getHeight());
+}
+
+void WindowPicture::drawAt (juce::Graphics& g, int x, int y)
+{
+    draw (g, panel.getBounds().withPosition (x, y), panel.getBounds());
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "screen/WindowPictures.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+// One of the window's pictures as a component holds and draws it. The panel-density picture is
+// decoded and held from the start, as it always was; the twice-as-dense twin only the first time
+// a paint above 100 % needs it, and held from then on. Whether a paint is above 100 % is read from
+// the graphics context, so every source of scale counts: the window's own transform (host scale,
+// the user's window size, the desktop in a plug-in), a standalone window's display scale, and a
+// snapshot painted at a scale.
+class WindowPicture
+{
+public:
+    WindowPicture() = default;
+
+    // An embedded picture of the window (a BinaryData resource), which may have a denser twin.
+    WindowPicture (const char* data, int size);
+
+    // A picture of no embedded origin, drawn as it is at every scale.
+    WindowPicture (const juce::Image& image); // NOLINT: a plain picture stands in wherever one is wanted
+
+    const juce::Image& panelImage() const noexcept { return panel; }
+    bool isValid() const noexcept { return panel.isValid(); }
+
+    // The same embedded picture (or the same plain image).
+    bool operator== (const WindowPicture& other) const noexcept { return panel == other.panel; }
+    bool operator!= (const WindowPicture& other) const noexcept { return ! operator== (other); }
+
+    // The picture to draw where g paints: the panel-density one up to 100 %, the dense twin above.
+    WindowPictures::Picture forGraphics (const juce::Graphics& g);
+
+    // Draws the part `source` of the picture (in panel pixels) into `destination` (window units).
+    void draw (juce::Graphics& g, juce::Rectangle<int> destination, juce::Rectangle<int> source);
+
+    // Draws the whole picture with its top left corner at (x, y).
+    void drawAt (juce::Graphics& g, int x, int y);
+
+    // How many screen pixels one window unit covers where g paints.
+    static float scaleOf (const juce::Graphics& g);
+
+private:
+    const char* data = nullptr;
+    int size = 0;
+    juce::Image panel;
+    juce::Image dense;
+};

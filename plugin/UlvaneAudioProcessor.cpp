@@ -4,6 +4,7 @@
 #include "editor/WindowPicturePreloader.h"
 #include "plugin/LatencyReporter.h"
 #include "plugin/ParameterTables.h"
+#include "screen/UserSettings.h"
 
 namespace
 {
@@ -37,6 +38,10 @@ UlvaneAudioProcessor::UlvaneAudioProcessor()
     {
         windowPictures = std::make_unique<juce::SharedResourcePointer<WindowPicturePreloader>>();
         prefetchWindowClip();
+
+        // A user who keeps the window above 100 % gets its dense pictures decoded ahead as well.
+        if (UserSettings::readWindowSize() > UserSettings::defaultWindowSize)
+            windowNeedsDensePictures();
     }
 }
 

@@ -207,6 +207,12 @@ void openWindow (benchmark::State& state, Pictures pictures, float scale = 1.0f)
         preloader.emplace();
         (*preloader)->prefetchClip (processor.modeParam->getIndex(), processor.triggerTypeParam->getIndex());
         (*preloader)->waitUntilDecoded (60000);
+        if (WindowPictures::wantsDensePictures (scale))
+        {
+            // An instance loaded with the user's size above 100 % asks for the dense pictures at once.
+            (*preloader)->preloadDensePictures();
+            (*preloader)->waitUntilDenseDecoded (60000);
+        }
         waitUntilCached (
             VideoScreen::clipPicture (processor.modeParam->getIndex(), processor.triggerTypeParam->getIndex()));
         state.counters["held_MB"] = (double) (*preloader)->heldPixelBytes() / 1.0e6;

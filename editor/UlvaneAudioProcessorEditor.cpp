@@ -133,6 +133,11 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
 UlvaneAudioProcessorEditor::~UlvaneAudioProcessorEditor()
 {
     stopTimer();
+
+    // While every control still lives: a focused control removed by its own destructor hands the
+    // focus back to the window, whose traverser would then look over controls already destroyed.
+    removeAllChildren();
+
     for (auto* knob : { &sizeKnob, &sizeBeatsKnob, &triggerLevelKnob, &mixKnob })
         knob->setLookAndFeel (nullptr);
     setLookAndFeel (nullptr);

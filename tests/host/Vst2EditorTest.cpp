@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -220,6 +221,8 @@ protected:
     {
         return plugin->call (opcode, index, value, ptr);
     }
+
+    void openAtDoubleSize (const char* what);
 
     void openEditor()
     {
@@ -460,12 +463,10 @@ private:
 
 constexpr int doubleWidth = 2 * editorWidth, doubleHeight = 2 * editorHeight;
 
-// Xft.dpi 192 is how most Linux desktops say 200 %; no Linux host passes it on, so the window
-// follows it itself, reports the doubled size before opening and takes clicks where it draws.
-TEST_F (HostedEditor, FollowsTheDesktopScale)
+// A window that knows its scale before it opens reports the doubled size, so the host makes its
+// window that size, and then shows the 200 % picture.
+void HostedEditor::openAtDoubleSize (const char* what)
 {
-    const ScopedRootResources resources ("Xft.antialias:\t1\nXft.dpi:\t192\n");
-
     EditorRect* rect = nullptr;
     EXPECT_NE (call (effect::editGetRect, 0, 0, &rect), 0);
     ASSERT_NE (rect, nullptr);
@@ -475,7 +476,15 @@ TEST_F (HostedEditor, FollowsTheDesktopScale)
     XResizeWindow (hostDisplay, hostWindow, doubleWidth, doubleHeight);
     openEditor();
     expectEditorSized (doubleWidth, doubleHeight);
-    expectWindowShows (expectedPicture ("defaults-200", {}, "2"), "200 % desktop");
+    expectWindowShows (expectedPicture ("defaults-200", {}, "2"), what);
+}
+
+// Xft.dpi 192 is how most Linux desktops say 200 %; no Linux host passes it on, so the window
+// follows it itself, reports the doubled size before opening and takes clicks where it draws.
+TEST_F (HostedEditor, FollowsTheDesktopScale)
+{
+    const ScopedRootResources resources ("Xft.antialias:\t1\nXft.dpi:\t192\n");
+    openAtDoubleSize ("200 % desktop");
 
     clickAndExpect (2 * 350, 2 * 270, mode, 1.0f); // the Level plate
     clickAndExpect (2 * 480, 2 * 180, triggerType, 0.5f); // the Alternating plate
@@ -506,7 +515,7 @@ class ScopedWindowSizeSetting
 public:
     explicit ScopedWindowSizeSetting (const std::string& percent)
     {
-        std::system (("mkdir -p " + shellQuoted (scratchFolder + "/.config/Vexmoor")).c_str());
+        std::filesystem::create_directories (scratchFolder + "/.config/Vexmoor");
         std::ofstream out (file, std::ios::binary);
         const std::string key = "window_size";
         const char header[] { 'P', 'R', 'O', 'P', 1, 0, 0, 0 }; // the magic word and one property
@@ -524,17 +533,7 @@ private:
 TEST_F (HostedEditor, OpensAtTheUsersWindowSize)
 {
     const ScopedWindowSizeSetting size ("200");
-
-    EditorRect* rect = nullptr;
-    EXPECT_NE (call (effect::editGetRect, 0, 0, &rect), 0);
-    ASSERT_NE (rect, nullptr);
-    EXPECT_EQ (rect->right - rect->left, doubleWidth);
-    EXPECT_EQ (rect->bottom - rect->top, doubleHeight);
-
-    XResizeWindow (hostDisplay, hostWindow, doubleWidth, doubleHeight);
-    openEditor();
-    expectEditorSized (doubleWidth, doubleHeight);
-    expectWindowShows (expectedPicture ("defaults-200", {}, "2"), "200 % user");
+    openAtDoubleSize ("200 % user");
     clickAndExpect (2 * 349, 2 * 97, mode, 0.0f); // the Millisecond plate, from Beat
     clickAndExpect (2 * 490, 2 * 352, timeAlign, 1.0f);
 }

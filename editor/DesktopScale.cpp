@@ -22,6 +22,7 @@ float held (double scale)
     return (float) std::clamp (scale, 1.0, (double) largestScale);
 }
 
+#if JUCE_LINUX || JUCE_BSD
 // "Xft.dpi:\t192" among the resource lines, or an empty string.
 juce::String resourceValue (const juce::String& resources, const juce::String& name)
 {
@@ -31,7 +32,6 @@ juce::String resourceValue (const juce::String& resources, const juce::String& n
     return {};
 }
 
-#if JUCE_LINUX || JUCE_BSD
 struct DesktopSettings
 {
     int windowScalingFactor = -1;

@@ -258,8 +258,9 @@ int main (int argc, char* argv[])
         return *exitCode;
 
     ScratchHome home;
-    // Painted off screen: no display, so no desktop scale reaches the window a plug-in format would read it for.
-    unsetenv ("DISPLAY");
+    // Painted off screen: a display that cannot exist (named none, the framework would try :0), so no
+    // desktop scale reaches the window a plug-in format would read it for.
+    setenv ("DISPLAY", ":65535", 1);
     juce::ScopedJuceInitialiser_GUI juce;
     return run (options);
 }

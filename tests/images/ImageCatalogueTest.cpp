@@ -4,6 +4,8 @@
 // the art keeps the promises the controls make (knobs turn from minimum to maximum, lit keys look
 // lit, the help sheet leaves the controls visible, loops close, cut-outs match the panel).
 
+#include "tests/support/TestNames.h"
+
 #include <BinaryData.h>
 #include <BinaryData2x.h>
 #include <juce_graphics/juce_graphics.h>
@@ -285,10 +287,7 @@ float mean (const std::vector<float>& a)
 
 std::string testNameFor (const std::string& file)
 {
-    std::string name;
-    for (char c : resourceNameFor (file))
-        name += std::isalnum ((unsigned char) c) ? c : '_';
-    return name;
+    return asTestName (resourceNameFor (file));
 }
 
 //==============================================================================

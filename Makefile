@@ -33,7 +33,10 @@ $(BUILD)/CMakeCache.txt:
 build: deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j$(JOBS)
 
-test: test-format test-release test-package test-asan test-tsan test-fuzz
+# Every stage in turn, each with when it started and how long it took.
+TEST_STAGES = test-format test-release test-package test-asan test-tsan test-fuzz
+test:
+	@for stage in $(TEST_STAGES); do tools/timed-stage.sh $$stage $(MAKE) --no-print-directory $$stage || exit 1; done
 
 # Every C++ source of ours as .clang-format lays it out; `make format` rewrites them.
 FORMATTED = git ls-files '*.cpp' '*.h' ':!plugin/vst2-interface'
@@ -57,15 +60,17 @@ test-asan: deps test-deps
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
 	    ctest --output-on-failure -j$(JOBS) -L unit
 
+# The race and fuzzing stages exercise the audio and state code: built without the window, they
+# compile no picture and only the framework modules the processor needs.
 test-tsan: deps test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
-	    -DPALIMORA_SANITIZE=thread $(CMAKE_FLAGS)
+	    -DPALIMORA_SANITIZE=thread -DPALIMORA_WINDOW=OFF $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target palimora_concurrency_tests
 	cd $(TSAN_BUILD) && ctest --output-on-failure -L concurrency
 
 $(FUZZ_BUILD)/CMakeCache.txt:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
-	    -DPALIMORA_SANITIZE=fuzzer $(CMAKE_FLAGS)
+	    -DPALIMORA_SANITIZE=fuzzer -DPALIMORA_WINDOW=OFF $(CMAKE_FLAGS)
 
 test-fuzz: deps test-deps $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target palimora_state_fuzzer

@@ -175,11 +175,6 @@ juce::String UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::Wrap
 void UlvaneAudioProcessorEditor::applyWindowScale()
 {
     juce::AudioProcessorEditor::setScaleFactor (getWindowScale());
-
-    // The pictures draw their dense twins at the first paint above 100 % in any case; the
-    // preloader then holds them for every later window too.
-    if (WindowPictures::wantsDensePictures (getWindowScale()))
-        audioProcessor.windowNeedsDensePictures();
 }
 
 float UlvaneAudioProcessorEditor::getWindowScale() const noexcept

@@ -92,6 +92,5 @@ bool UlvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
         restore (parameterOf (*row), read (*xml, *row));
     }
 
-    prefetchWindowClip();
     return true;
 }

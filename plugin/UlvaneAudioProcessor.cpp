@@ -1,10 +1,7 @@
 #include "plugin/UlvaneAudioProcessor.h"
 
-#include "editor/UlvaneAudioProcessorEditor.h"
-#include "editor/WindowPicturePreloader.h"
 #include "plugin/LatencyReporter.h"
 #include "plugin/ParameterTables.h"
-#include "screen/UserSettings.h"
 
 namespace
 {
@@ -33,28 +30,6 @@ UlvaneAudioProcessor::UlvaneAudioProcessor()
 
     if (wrapperType == wrapperType_VST || wrapperType == wrapperType_VST3)
         latencyReporter = std::make_unique<LatencyReporter> (*this);
-
-    if (wrapperType != wrapperType_Undefined)
-    {
-        windowPictures = std::make_unique<juce::SharedResourcePointer<WindowPicturePreloader>>();
-        prefetchWindowClip();
-
-        // A user who keeps the window above 100 % gets its dense pictures decoded ahead as well.
-        if (UserSettings::readWindowSize() > UserSettings::defaultWindowSize)
-            windowNeedsDensePictures();
-    }
-}
-
-void UlvaneAudioProcessor::windowNeedsDensePictures()
-{
-    if (windowPictures != nullptr)
-        (*windowPictures)->preloadDensePictures();
-}
-
-void UlvaneAudioProcessor::prefetchWindowClip()
-{
-    if (windowPictures != nullptr)
-        (*windowPictures)->prefetchClip (modeParam->getIndex(), triggerTypeParam->getIndex());
 }
 
 UlvaneAudioProcessor::~UlvaneAudioProcessor() = default;
@@ -144,11 +119,6 @@ bool UlvaneAudioProcessor::producesMidi() const
     return false;
 }
 
-bool UlvaneAudioProcessor::hasEditor() const
-{
-    return true;
-}
-
 int UlvaneAudioProcessor::getNumPrograms()
 {
     return 1;
@@ -177,9 +147,4 @@ bool UlvaneAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) c
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     return new UlvaneAudioProcessor();
-}
-
-juce::AudioProcessorEditor* UlvaneAudioProcessor::createEditor()
-{
-    return new UlvaneAudioProcessorEditor (*this);
 }

@@ -16,7 +16,6 @@
 #include <vector>
 
 class LatencyReporter;
-class WindowPicturePreloader;
 
 class UlvaneAudioProcessor : public juce::AudioProcessor
 {
@@ -36,6 +35,8 @@ public:
     bool producesMidi() const override;
     void reset() override;
 
+    // Defined with the window, so that a build without one (editor/EditorFactory.cpp or
+    // plugin/NoWindow.cpp) links no picture and none of the window's code.
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override;
 
@@ -101,10 +102,6 @@ public:
     // The parameter a row of the parameter table describes.
     juce::RangedAudioParameter& parameterOf (const ParameterRow& row) const;
 
-    // A window of this instance is shown above 100 %: the preloader decodes the dense pictures too
-    // and holds them for every later window.
-    void windowNeedsDensePictures();
-
     bool wasPlaying = false;
     bool showHelp = false;
     int alignOffset = 0;
@@ -121,14 +118,8 @@ private:
     static BusesProperties stereoInOut();
     void addParameters();
 
-    // Held when a host's wrapper created us, not a test or the offline renderer.
-    std::unique_ptr<juce::SharedResourcePointer<WindowPicturePreloader>> windowPictures;
-
     // Held under the wrappers that tell the host of a latency change by posting a message.
     std::unique_ptr<LatencyReporter> latencyReporter;
-
-    // Has the screen clip this instance's window would open with decoded ahead of the opening.
-    void prefetchWindowClip();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UlvaneAudioProcessor)
 };

@@ -73,6 +73,16 @@ VideoScreen::EmbeddedPicture VideoScreen::clipPicture (int mode, int triggerType
     return {};
 }
 
+bool VideoScreen::isClipStrip (const char* data)
+{
+    for (const auto& row : clipTable)
+        for (const auto& clip : row)
+            if (clip.data == data)
+                return true;
+
+    return false;
+}
+
 void VideoScreen::updateClipStrip()
 {
     if (const auto clip = clipPicture (modeIndex, triggerTypeIndex); clip.data != nullptr)

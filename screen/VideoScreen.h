@@ -39,6 +39,9 @@ public:
     };
     static EmbeddedPicture clipPicture (int modeIndex, int triggerTypeIndex);
 
+    // True for the embedded data of one of the clip strips.
+    static bool isClipStrip (const char* data);
+
     // Picks the clip for modeIndex and triggerTypeIndex; an index outside 0..2 keeps the clip.
     // A clip is decoded on its first selection and shared through the image cache afterwards.
     void updateClipStrip();

@@ -4,14 +4,14 @@
 //    shown, the help sheet's) plus the repaint those ticks ask for; budget 2 ms with the help
 //    hidden (about 3 % of a core at 15 ticks a second) and 5 ms with it shown;
 //  - the same tick followed by a repaint of the whole window, the most any tick can cost;
-//  - opening the window: construction up to the end of its first complete paint, the first time
-//    after a host loaded the plug-in (the pictures and the state's clip preloaded), before the
-//    preloading is done, and again (all cached); budget well under 100 ms. The first is
-//    measured once, as the process's first window, since that one also pays for fonts and for the
-//    first touch of fresh memory; the others are means over many openings. The same at the user's
-//    200 % window size, painted at that size; run it alone (--benchmark_filter=At200) for the
-//    figure of a process's first window at 200 %. Each opening also reports the heap it holds
-//    once painted (window_held_MB), the decoded pictures for the most part;
+//  - opening the window: construction up to the end of its first complete paint, decoding the
+//    pictures it draws (nothing is decoded before a window is asked for), and again while they
+//    are still cached from a window open a moment ago. The first opening is measured once, as the
+//    process's first window, since that one also pays for fonts and for the first touch of fresh
+//    memory; the others are means over many openings. The same at the user's 200 % window size,
+//    painted at that size; run it alone (--benchmark_filter=At200) for the figure of a process's
+//    first window at 200 %. Each opening also reports the heap it holds once painted
+//    (window_held_MB), the decoded pictures for the most part;
 //  - decoding every fixed picture (all but the screen's clips) at panel density and at twice the
 //    density, as a window above 100 % draws them, with the bytes of pixels they hold.
 
@@ -19,7 +19,6 @@
 #include "WindowLayout.h"
 #include "bench/JuceBenchmarkMain.h"
 #include "editor/UlvaneAudioProcessorEditor.h"
-#include "editor/WindowPicturePreloader.h"
 #include "screen/WindowPictures.h"
 #include "plugin/UlvaneAudioProcessor.h"
 #include "tests/screen/ScopedSettingsHome.h"
@@ -181,17 +180,9 @@ void BM_TickAndRepaintWholeWindowWithHelp (benchmark::State& state)
 
 enum class Pictures
 {
-    decodedOnOpening, // the window opens before the preloader is done, or without one
-    preloaded, // the host loaded the plug-in and restored its state a moment before
+    decodedOnOpening, // the first window of a process, or one opened long after the last closed
     cached // a window was open a moment ago
 };
-
-void waitUntilCached (const VideoScreen::EmbeddedPicture& picture)
-{
-    const auto key = (juce::int64) (juce::pointer_sized_int) picture.data;
-    for (int i = 0; i < 600 && ! juce::ImageCache::getFromHashCode (key).isValid(); ++i)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-}
 
 void openWindow (benchmark::State& state, Pictures pictures, float scale = 1.0f)
 {
@@ -200,23 +191,6 @@ void openWindow (benchmark::State& state, Pictures pictures, float scale = 1.0f)
     setBusyState (processor);
     auto canvas = windowCanvas (scale);
     std::optional<UlvaneAudioProcessorEditor> editor;
-    std::optional<juce::SharedResourcePointer<WindowPicturePreloader>> preloader;
-
-    if (pictures == Pictures::preloaded)
-    {
-        preloader.emplace();
-        (*preloader)->prefetchClip (processor.modeParam->getIndex(), processor.triggerTypeParam->getIndex());
-        (*preloader)->waitUntilDecoded (60000);
-        if (WindowPictures::wantsDensePictures (scale))
-        {
-            // An instance loaded with the user's size above 100 % asks for the dense pictures at once.
-            (*preloader)->preloadDensePictures();
-            (*preloader)->waitUntilDenseDecoded (60000);
-        }
-        waitUntilCached (
-            VideoScreen::clipPicture (processor.modeParam->getIndex(), processor.triggerTypeParam->getIndex()));
-        state.counters["held_MB"] = (double) (*preloader)->heldPixelBytes() / 1.0e6;
-    }
 
     const auto openAndPaint = [&] {
         editor.emplace (processor);
@@ -251,10 +225,6 @@ void openWindow (benchmark::State& state, Pictures pictures, float scale = 1.0f)
 
 void BM_OpenWindowFirstTime (benchmark::State& state)
 {
-    openWindow (state, Pictures::preloaded);
-}
-void BM_OpenWindowFirstTimeWithoutPreload (benchmark::State& state)
-{
     openWindow (state, Pictures::decodedOnOpening);
 }
 void BM_OpenWindowAgain (benchmark::State& state)
@@ -262,10 +232,6 @@ void BM_OpenWindowAgain (benchmark::State& state)
     openWindow (state, Pictures::cached);
 }
 void BM_OpenWindowFirstTimeAt200 (benchmark::State& state)
-{
-    openWindow (state, Pictures::preloaded, 2.0f);
-}
-void BM_OpenWindowFirstTimeWithoutPreloadAt200 (benchmark::State& state)
 {
     openWindow (state, Pictures::decodedOnOpening, 2.0f);
 }
@@ -321,10 +287,10 @@ void BM_DecodeFixedPictures (benchmark::State& state)
         for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
         {
             const auto* name = BinaryData::namedResourceList[i];
-            if (WindowPicturePreloader::isClipStrip (name))
-                continue;
             int size = 0;
             const auto* data = BinaryData::getNamedResource (name, size);
+            if (VideoScreen::isClipStrip (data))
+                continue;
             held.push_back (WindowPictures::forScale (data, size, scale).image);
             const juce::Image::BitmapData pixels (held.back(), juce::Image::BitmapData::readOnly);
             heldBytes += (size_t) pixels.lineStride * (size_t) pixels.height;
@@ -341,11 +307,11 @@ BENCHMARK (BM_TickAndRepaint)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TickAndRepaintWithHelp)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TickAndRepaintWholeWindow)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_TickAndRepaintWholeWindowWithHelp)->Unit (benchmark::kMicrosecond);
-BENCHMARK (BM_OpenWindowFirstTimeWithoutPreload)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_OpenWindowFirstTime)->Name ("BM_OpenWindowDecoding")->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OpenWindowAgain)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DecodeFixedPictures)->Arg (100)->Arg (200)->Iterations (3)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_OpenWindowFirstTimeAt200)->Iterations (1)->Unit (benchmark::kMillisecond);
-BENCHMARK (BM_OpenWindowFirstTimeWithoutPreloadAt200)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_OpenWindowFirstTimeAt200)->Name ("BM_OpenWindowDecodingAt200")->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_DecodePicture)->DenseRange (0, (int) std::size (largestPictures) - 1)->Unit (benchmark::kMillisecond);
 } // namespace
 

@@ -5,16 +5,27 @@ writes the layout as the C++ header the editor places its components by, `--only
 renders one family, which is handy while working on its art, and `--compare DIR` renders
 everything again and checks that DIR holds the same bytes (the generator is deterministic).
 `--density 2` does any of these for the twice-as-dense pictures of high-density screens.
+`--cache DIR` keeps a copy of what it renders in DIR, keyed by the generator's own sources and the
+versions of the libraries that encode the pictures, and copies it from there instead of rendering
+again: every build folder of a machine (release, sanitizers, Windows, a second clone) then renders
+the same pictures once.
 """
 
 import argparse
 import concurrent.futures
+import glob
+import hashlib
 import importlib
 import os
+import shutil
 import sys
+import tempfile
 import time
 
-from . import catalogue, draw, windowheader
+import numpy
+import PIL
+
+from . import catalogue, draw, theme, windowheader
 
 
 # Families rendered in one worker process; the lights are cut from the panel, so they share
@@ -63,6 +74,54 @@ def write_all(out_dir, families, jobs, density):
             out.write(data)
 
 
+# Modules of the package that draw no picture: a change to them renders nothing again.
+NOT_DRAWING = ("embed.py", "preview.py")
+
+
+def cache_key(families, density):
+    """What decides the rendered bytes: the generator's sources, its fonts, the libraries, the
+    request."""
+    digest = hashlib.sha256()
+    for path in sorted(glob.glob(os.path.join(os.path.dirname(__file__), "*.py"))):
+        if os.path.basename(path) in NOT_DRAWING:
+            continue
+        digest.update(os.path.basename(path).encode())
+        with open(path, "rb") as source:
+            digest.update(source.read())
+    for name in sorted(theme.FONTS.values()):
+        with open(theme.FONT_DIR + name, "rb") as font:
+            digest.update(font.read())
+    digest.update(repr((sys.version_info[:2], PIL.__version__, numpy.__version__,
+                        sorted(families), density)).encode())
+    return digest.hexdigest()[:24]
+
+
+def copy_files(from_dir, to_dir, names):
+    os.makedirs(to_dir, exist_ok=True)
+    for name in names:
+        shutil.copyfile(os.path.join(from_dir, name), os.path.join(to_dir, name))
+
+
+def write_all_through_cache(out_dir, families, jobs, density, cache_dir):
+    """Copies the pictures from the cache when it has them; otherwise renders and stores them.
+    Another build may fill the same entry at the same time: each fills a folder of its own and
+    renames it into place, so an entry is always whole."""
+    entry = os.path.join(cache_dir, cache_key(families, density))
+    names = [row.file for row in catalogue.rows_at(density) if row.family in families]
+    if os.path.isdir(entry):
+        copy_files(entry, out_dir, names)
+        return "copied from %s" % entry
+    write_all(out_dir, families, jobs, density)
+    os.makedirs(cache_dir, exist_ok=True)
+    filling = tempfile.mkdtemp(dir=cache_dir, prefix=".filling-")
+    copy_files(out_dir, filling, names)
+    try:
+        os.rename(filling, entry)
+    except OSError:  # filled by another build meanwhile
+        shutil.rmtree(filling, ignore_errors=True)
+    return "rendered"
+
+
 def compare_all(ref_dir, jobs, density):
     """Render afresh and list every file whose bytes differ from (or are missing in) `ref_dir`."""
     differing = []
@@ -90,6 +149,8 @@ def main(argv=None):
                         help="render again and check that DIR holds the very same bytes")
     parser.add_argument("--density", type=int, default=1, choices=catalogue.DENSITIES,
                         help="image pixels per panel pixel (default 1)")
+    parser.add_argument("--cache", metavar="DIR",
+                        help="take the pictures from DIR when rendered there before, and keep them there")
     args = parser.parse_args(argv)
     rows = catalogue.rows_at(args.density)
     if args.list:
@@ -111,8 +172,13 @@ def main(argv=None):
     if args.only and not set(args.only) <= set(families):
         parser.error("%s has no pictures at density %d" % (", ".join(args.only), args.density))
     start = time.monotonic()
-    write_all(args.out_dir, args.only or families, args.jobs, args.density)
-    print("images written to %s in %.1f s" % (args.out_dir, time.monotonic() - start))
+    if args.cache:
+        how = write_all_through_cache(args.out_dir, args.only or families, args.jobs, args.density,
+                                      args.cache)
+    else:
+        write_all(args.out_dir, args.only or families, args.jobs, args.density)
+        how = "rendered"
+    print("images written to %s in %.1f s (%s)" % (args.out_dir, time.monotonic() - start, how))
     return 0
 
 

@@ -144,14 +144,14 @@ INSTANTIATE_TEST_SUITE_P (Inputs, FileFormats, testing::ValuesIn (formatCases())
 struct ConversionCase
 {
     int inputBits;
-    const char* format;
+    const char* format; // "" for none given
     int outputBits;
     bool isFloat;
 };
 
 void PrintTo (const ConversionCase& c, std::ostream* os)
 {
-    *os << c.inputBits << " bit to " << c.format;
+    *os << c.inputBits << " bit to " << (*c.format != 0 ? c.format : "default");
 }
 
 class OutputFormatOption : public testing::TestWithParam<ConversionCase>
@@ -159,7 +159,8 @@ class OutputFormatOption : public testing::TestWithParam<ConversionCase>
 };
 
 // --format picks the output's resolution whatever the input's; each sample lands within half a step
-// of that resolution (the input's own steps are finer or equal).
+// of that resolution (the input's own steps are finer or equal). Without it, 8-bit input, which the
+// help names, is written as 16-bit.
 TEST_P (OutputFormatOption, WritesTheChosenResolution)
 {
     const auto& c = GetParam();
@@ -167,8 +168,12 @@ TEST_P (OutputFormatOption, WritesTheChosenResolution)
     writeAudio (folder / "in.wav", testSignal (2, 20000, 44100), 44100, c.inputBits);
     const auto stored = readAudio (folder / "in.wav").channels;
 
-    const auto result =
-        runRender ({ folder.path ("in.wav"), folder.path ("out.wav"), "--quiet", "--mix", "0", "--format", c.format });
+    juce::StringArray args { folder.path ("in.wav"), folder.path ("out.wav"), "--quiet", "--mix", "0" };
+
+    if (*c.format != 0)
+        args.addArray ({ "--format", c.format });
+
+    const auto result = runRender (args);
     ASSERT_EQ (result.status, 0) << result.err;
 
     const auto out = readAudio (folder / "out.wav");
@@ -187,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P (Conversions, OutputFormatOption,
                                            ConversionCase { 16, "float", 32, true },
                                            ConversionCase { 32, "24", 24, false },
                                            ConversionCase { 24, "16", 16, false },
-                                           ConversionCase { 24, "32f", 32, true }),
+                                           ConversionCase { 24, "32f", 32, true }, ConversionCase { 8, "", 16, false }),
                           namedByPrintTo);
 } // namespace
 } // namespace rendertest

@@ -216,6 +216,21 @@ TEST (HelpText, DocumentsEveryOption)
             EXPECT_TRUE (help.contains (name)) << name;
 }
 
+// help2man makes the manual page from the help: it sets lines behind "$ " apart as examples, makes any
+// other indented line that starts with a dash an option, and breaks and hyphenates a long line.
+TEST (HelpText, ExamplesMakeAManualPageOfThem)
+{
+    const auto examples = render::helpText().fromFirstOccurrenceOf ("\nExamples:\n", false, false).trimEnd();
+    const auto lines = juce::StringArray::fromLines (examples);
+    ASSERT_GE (lines.size(), 2) << render::helpText();
+
+    for (const auto& line : lines)
+    {
+        EXPECT_TRUE (line.startsWith ("  $ palimora-render ")) << line;
+        EXPECT_LE (line.length(), 2 + 64) << line; // 64 characters fit a page 80 columns wide
+    }
+}
+
 TEST (HelpText, HelpAndVersionWinOverEverythingElse)
 {
     EXPECT_EQ (render::parseCommandLine ({ "--mix", "500", "--help" }).action, ParsedCommandLine::Action::showHelp);

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace rendertest
@@ -38,6 +40,25 @@ public:
     juce::File operator/ (const juce::String& name) const { return folder.getChildFile (name); }
     juce::String path (const juce::String& name) const { return (*this / name).getFullPathName(); }
     juce::Array<juce::File> files() const { return folder.findChildFiles (juce::File::findFiles, false, "*"); }
+
+    // Every file, hidden ones included, by name with its length and a hash of its bytes: what a run
+    // that must touch nothing leaves as it was.
+    std::map<juce::String, juce::String> contents() const
+    {
+        std::map<juce::String, juce::String> result;
+
+        for (const auto& file : files())
+        {
+            juce::MemoryBlock bytes;
+            file.loadFileAsData (bytes);
+            const std::string_view view (static_cast<const char*> (bytes.getData()), bytes.getSize());
+            result[file.getFileName()] =
+                juce::String ((juce::int64) bytes.getSize()) + " bytes, hash "
+                + juce::String::toHexString ((juce::int64) std::hash<std::string_view> {}(view));
+        }
+
+        return result;
+    }
 
 private:
     juce::File folder;

@@ -4,8 +4,17 @@
 #include "FlacFormat.h"
 #endif
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <optional>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace render
 {
@@ -46,6 +55,92 @@ juce::AudioFormatManager& inputFormats()
     return formats;
 }
 
+// IN's bytes on their way to a reader, noting a read that comes up short. The framework's WAV and
+// AIFF readers ask for exactly the bytes of the samples wanted, so inside the audio a short read
+// means the file ends before the length its header gives; they fill the rest with silence.
+class ShortReadWatch : public juce::InputStream
+{
+public:
+    explicit ShortReadWatch (std::unique_ptr<juce::InputStream> source)
+        : source (std::move (source))
+    {}
+
+    juce::int64 getTotalLength() override { return source->getTotalLength(); }
+    bool isExhausted() override { return source->isExhausted(); }
+    juce::int64 getPosition() override { return source->getPosition(); }
+    bool setPosition (juce::int64 position) override { return source->setPosition (position); }
+
+    int read (void* buffer, int bytes) override
+    {
+        const int got = source->read (buffer, bytes);
+        cameShort = cameShort || got < bytes;
+        return got;
+    }
+
+    bool cameShort = false;
+
+private:
+    std::unique_ptr<juce::InputStream> source;
+};
+
+// A WAV or AIFF reader whose reads fail where its file is cut short.
+class CheckedReader : public juce::AudioFormatReader
+{
+public:
+    CheckedReader (std::unique_ptr<juce::AudioFormatReader> reader, ShortReadWatch& watch)
+        : juce::AudioFormatReader (nullptr, reader->getFormatName()),
+          source (std::move (reader)),
+          watch (watch)
+    {
+        sampleRate = source->sampleRate;
+        bitsPerSample = source->bitsPerSample;
+        lengthInSamples = source->lengthInSamples;
+        numChannels = source->numChannels;
+        usesFloatingPointData = source->usesFloatingPointData;
+        metadataValues = source->metadataValues;
+    }
+
+    bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                      juce::int64 startSampleInFile, int numSamples) override
+    {
+        watch.cameShort = false;
+        return source->readSamples (destChannels, numDestChannels, startOffsetInDestBuffer, startSampleInFile,
+                                    numSamples)
+               && ! watch.cameShort;
+    }
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> source;
+    ShortReadWatch& watch;
+};
+
+// What names a file to the system: its device and inode, or, before it exists, its folder's and its name.
+struct FileIdentity
+{
+    dev_t device;
+    ino_t inode;
+    juce::String name;
+
+    bool operator== (const FileIdentity& other) const
+    {
+        return device == other.device && inode == other.inode && name == other.name;
+    }
+};
+
+std::optional<FileIdentity> identityOf (const juce::File& file)
+{
+    using Status = struct stat;
+    Status info {};
+
+    if (::stat (file.getFullPathName().toRawUTF8(), &info) == 0)
+        return FileIdentity { info.st_dev, info.st_ino, {} };
+
+    if (::stat (file.getParentDirectory().getFullPathName().toRawUTF8(), &info) == 0)
+        return FileIdentity { info.st_dev, info.st_ino, file.getFileName() };
+
+    return {};
+}
+
 juce::String problemWithContent (const juce::AudioFormatReader& reader, const juce::File& file)
 {
     if (reader.numChannels < 1 || reader.numChannels > 2)
@@ -84,7 +179,9 @@ std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& file, juce
         return {};
     }
 
-    std::unique_ptr<juce::AudioFormatReader> reader (inputFormats().createReaderFor (std::move (stream)));
+    auto watched = std::make_unique<ShortReadWatch> (std::move (stream));
+    auto& watch = *watched;
+    std::unique_ptr<juce::AudioFormatReader> reader (inputFormats().createReaderFor (std::move (watched)));
 
     if (reader == nullptr)
     {
@@ -92,8 +189,18 @@ std::unique_ptr<juce::AudioFormatReader> openInput (const juce::File& file, juce
         return {};
     }
 
+    // The FLAC reader reads ahead and tells a damaged or cut-short file itself.
+    if (reader->getFormatName() != "FLAC")
+        reader = std::make_unique<CheckedReader> (std::move (reader), watch);
+
     error = problemWithContent (*reader, file);
     return error.isEmpty() ? std::move (reader) : nullptr;
+}
+
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    const auto identityOfA = identityOf (a);
+    return identityOfA.has_value() && identityOfA == identityOf (b);
 }
 
 int outputBitsPerSample (SampleFormat format, const juce::AudioFormatReader& input)
@@ -106,7 +213,8 @@ int outputBitsPerSample (SampleFormat format, const juce::AudioFormatReader& inp
         case SampleFormat::sameAsInput: break;
     }
 
-    // The WAV writer has no 8-bit signed form worth keeping, and nothing beyond 32 bits.
+    // 8-bit input is written as 16-bit, where the effect's fades and mixing lose nothing to the
+    // coarse steps, and integer input deeper than 24 bits as float; --help says so.
     if (input.usesFloatingPointData || input.bitsPerSample > 24)
         return 32;
 
@@ -127,10 +235,60 @@ bool canWrite (const juce::File& file, const juce::String& what, juce::String& e
     return error.isEmpty();
 }
 
+namespace
+{
+// The paths of the temporary files being written, where a signal handler can read them at any moment.
+std::array<std::atomic<const char*>, 8> temporaryPaths {};
+
+void removeTemporaryFilesAndEnd (int signalNumber)
+{
+    for (auto& path : temporaryPaths)
+        if (const char* p = path.load())
+            ::unlink (p);
+
+    std::signal (signalNumber, SIG_DFL);
+    std::raise (signalNumber);
+}
+} // namespace
+
+void removePendingFilesOnSignals()
+{
+    for (const int signalNumber : { SIGINT, SIGTERM, SIGHUP })
+    {
+        struct sigaction action = {};
+
+        if (::sigaction (signalNumber, nullptr, &action) != 0 || action.sa_handler == SIG_IGN)
+            continue;
+
+        action.sa_handler = removeTemporaryFilesAndEnd;
+        sigemptyset (&action.sa_mask);
+        action.sa_flags = 0;
+        ::sigaction (signalNumber, &action, nullptr);
+    }
+
+    std::signal (SIGXFSZ, SIG_IGN);
+}
+
 PendingFile::PendingFile (const juce::File& target)
     : targetFile (target),
-      temporary (target, juce::TemporaryFile::useHiddenFile)
-{}
+      temporary (target, juce::TemporaryFile::useHiddenFile),
+      temporaryPath (temporary.getFile().getFullPathName().toStdString())
+{
+    // Taken before the file is created; with more files pending than slots, only an interruption
+    // would leave the extra ones.
+    for (auto& slot : temporaryPaths)
+        if (const char* none = nullptr; slot.compare_exchange_strong (none, temporaryPath.c_str()))
+            break;
+}
+
+PendingFile::~PendingFile()
+{
+    temporary.deleteTemporaryFile();
+
+    for (auto& slot : temporaryPaths)
+        if (const char* mine = temporaryPath.c_str(); slot.compare_exchange_strong (mine, nullptr))
+            break;
+}
 
 std::unique_ptr<juce::FileOutputStream> PendingFile::createStream() const
 {
@@ -141,28 +299,88 @@ std::unique_ptr<juce::FileOutputStream> PendingFile::createStream() const
 bool PendingFile::write (const juce::MemoryBlock& bytes) const
 {
     auto stream = createStream();
-    return stream != nullptr && stream->write (bytes.getData(), bytes.getSize())
-           && (stream->flush(), stream->getStatus().wasOk());
+
+    if (stream == nullptr)
+        return false;
+
+    // A buffer the stream could not write in full when flushed is not an error it keeps; the size is.
+    const bool written = stream->write (bytes.getData(), bytes.getSize());
+    stream->flush();
+    const bool ok = written && stream->getStatus().wasOk();
+    stream.reset();
+    return ok && temporary.getFile().getSize() == (juce::int64) bytes.getSize();
 }
 
 bool PendingFile::commit() const
 {
-    return temporary.overwriteTargetFileWithTemporary();
+    // rename() replaces the target in one step; the framework's move would fall back to copying.
+    return std::rename (temporary.getFile().getFullPathName().toRawUTF8(), targetFile.getFullPathName().toRawUTF8())
+           == 0;
+}
+
+namespace
+{
+// The writer's way to the temporary file. The writer deletes it when closed, leaving the file open
+// for the last checks, and every failed write is remembered.
+class RecordedOutput : public juce::OutputStream
+{
+public:
+    RecordedOutput (juce::FileOutputStream& file, PendingWav::Record& record)
+        : file (file),
+          record (record)
+    {}
+
+    void flush() override { file.flush(); }
+    juce::int64 getPosition() override { return file.getPosition(); }
+    bool setPosition (juce::int64 position) override { return noted (file.setPosition (position)); }
+
+    bool write (const void* data, size_t numBytes) override
+    {
+        const bool ok = file.write (data, numBytes);
+        record.length = std::max (record.length, file.getPosition());
+        return noted (ok);
+    }
+
+private:
+    bool noted (bool ok)
+    {
+        record.failed = record.failed || ! ok;
+        return ok;
+    }
+
+    juce::FileOutputStream& file;
+    PendingWav::Record& record;
+};
+} // namespace
+
+PendingWav::PendingWav (const juce::File& target)
+    : file (target)
+{}
+
+PendingWav::~PendingWav()
+{
+    // The writer completes its header into the file before the file is closed and removed.
+    writer.reset();
 }
 
 juce::String PendingWav::open (double sampleRate, int numChannels, int bitsPerSample)
 {
-    auto stream = file.createStream();
+    stream = file.createStream();
 
     if (stream != nullptr)
-        writer.reset (juce::WavAudioFormat().createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels,
+    {
+        auto output = std::make_unique<RecordedOutput> (*stream, record);
+        writer.reset (juce::WavAudioFormat().createWriterFor (output.get(), sampleRate, (unsigned int) numChannels,
                                                               bitsPerSample, {}, 0));
+
+        // The writer owns its output from here on.
+        if (writer != nullptr)
+            output.release();
+    }
 
     if (writer == nullptr)
         return "OUT: cannot write " + quoted (file.target());
 
-    // The writer owns the stream from here on.
-    stream.release();
     return {};
 }
 
@@ -198,10 +416,14 @@ bool PendingWav::write (const juce::AudioBuffer<float>& block)
     return writer->write (pointers.data(), numSamples);
 }
 
-bool PendingWav::commit()
+bool PendingWav::finish()
 {
-    // Closing the writer completes the header with the final length.
+    // Closing the writer completes the header with the final length; flushing puts the bytes on the
+    // disk. A last buffer written only in part leaves no error behind, only a file too short.
     writer.reset();
-    return file.commit();
+    stream->flush();
+    const bool complete = ! record.failed && stream->getStatus().wasOk();
+    stream.reset();
+    return complete && file.temporaryFile().getSize() == record.length;
 }
 } // namespace render

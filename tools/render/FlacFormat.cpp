@@ -37,7 +37,7 @@ public:
     bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
                       juce::int64 startSampleInFile, int numSamples) override
     {
-        if (! decodeUpTo (startSampleInFile, numSamples))
+        if (! decodeUpTo (startSampleInFile, numSamples) || damaged)
             return false;
 
         const auto available =
@@ -90,7 +90,8 @@ private:
             if (! FLAC__stream_decoder_process_single (decoder))
                 return false;
 
-        return true;
+        // A stream that ends before its header's length is cut short.
+        return pendingLength() >= std::clamp<juce::int64> (lengthInSamples - start, 0, count);
     }
 
     static FlacReader& self (void* clientData) { return *static_cast<FlacReader*> (clientData); }
@@ -144,6 +145,12 @@ private:
                 channel.push_back ((int) ((uint32_t) buffer[ch][i] << shift));
         }
 
+        const auto& header = frame->header;
+        reader.decodedUpTo =
+            (header.number_type == FLAC__FRAME_NUMBER_TYPE_SAMPLE_NUMBER ? (juce::int64) header.number.sample_number
+                                                                         : reader.decodedUpTo)
+            + header.blocksize;
+
         return FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE;
     }
 
@@ -162,12 +169,20 @@ private:
         reader.pending.assign (info.channels, {});
     }
 
-    static void errorCallback (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void*) {}
+    // A frame that fails its checksum comes out as silence and a lost one is skipped: either way the
+    // file is damaged. Bytes after the last sample (a tag some programs append) are no damage.
+    static void errorCallback (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* clientData)
+    {
+        auto& reader = self (clientData);
+        reader.damaged = reader.damaged || reader.decodedUpTo < reader.lengthInSamples;
+    }
 
     FLAC__StreamDecoder* decoder;
     bool ok = false;
     std::vector<std::vector<int>> pending;
     juce::int64 pendingStart = 0;
+    juce::int64 decodedUpTo = 0; // end of the last frame decoded, in samples per channel
+    bool damaged = false;
 };
 
 bool startsWithFlacMarker (juce::InputStream& stream)

@@ -41,10 +41,10 @@ void setIfGiven (Parameter* parameter, const std::optional<Value>& value)
         *parameter = *value;
 }
 
-void readInto (juce::AudioFormatReader& input, juce::AudioBuffer<float>& buffer, juce::int64 position, int numSamples)
+bool readInto (juce::AudioFormatReader& input, juce::AudioBuffer<float>& buffer, juce::int64 position, int numSamples)
 {
     // The reader fills what lies beyond the end of the file with silence.
-    input.read (&buffer, 0, numSamples, position, true, true);
+    return input.read (&buffer, 0, numSamples, position, true, true);
 }
 
 juce::AudioBuffer<float> viewOf (juce::AudioBuffer<float>& buffer, int start, int numSamples)
@@ -124,7 +124,11 @@ RenderResult renderBlocks (UlvaneAudioProcessor& processor, RenderPlayHead& play
     {
         const int n = (int) std::min<juce::int64> (blockSize, total - position);
         buffer.setSize (buffer.getNumChannels(), n, false, false, true);
-        readInto (input, buffer, position, n);
+        if (! readInto (input, buffer, position, n))
+        {
+            result.unreadableFrom = position;
+            return result;
+        }
 
         if (position < result.length)
             observer.inputBlock (viewOf (buffer, 0, (int) std::min<juce::int64> (n, result.length - position)),

@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <functional>
+#include <optional>
 
 namespace render
 {
@@ -37,7 +38,8 @@ public:
 
 struct RenderResult
 {
-    bool written = false; // false when the output refused a block
+    bool written = false; // false when the input could not be read or the output refused a block
+    std::optional<juce::int64> unreadableFrom; // where the input turned out damaged or cut short
     juce::int64 length = 0; // samples per channel, in and out
     int latency = 0; // reported by the processor for these settings
     int compensation = 0; // samples removed from the start of the output
@@ -54,7 +56,7 @@ using BlockWriter = std::function<bool (const juce::AudioBuffer<float>&)>;
 // Runs the whole input through a prepared processor in blocks of `blockSize`, the way a host plays a
 // file from its start, and hands the output to `write` in order. With `compensate` the reported
 // latency is skipped at the start and made up with silence at the end, so the output keeps the
-// input's length and lines up with it.
+// input's length and lines up with it. Stops at the first block that cannot be read or written.
 RenderResult renderBlocks (UlvaneAudioProcessor& processor, RenderPlayHead& playHead, juce::AudioFormatReader& input,
                            int blockSize, bool compensate, const BlockWriter& write, RenderObserver& observer);
 } // namespace render

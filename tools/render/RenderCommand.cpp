@@ -6,7 +6,9 @@
 #include "RenderOptions.h"
 #include "WaveformPlot.h"
 
+#include <iterator>
 #include <optional>
+#include <utility>
 
 namespace render
 {
@@ -34,6 +36,29 @@ void require (bool ok, const juce::String& message)
 void requireNoError (const juce::String& error)
 {
     require (error.isEmpty(), error);
+}
+
+juce::String quoted (const juce::String& path)
+{
+    return "'" + resolve (path).getFullPathName() + "'";
+}
+
+// No output may be IN, by whatever name, nor another output: renaming it into place would replace
+// that file.
+void checkOutputsDistinct (const RenderSettings& settings)
+{
+    const std::pair<const char*, juce::String> files[] {
+        { "IN", settings.inputPath },
+        { "OUT", settings.outputPath },
+        { "--plot", settings.plotPath },
+        { "--save-state", settings.saveStatePath },
+    };
+
+    for (size_t i = 1; i < std::size (files); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (files[i].second.isNotEmpty() && isSameFile (resolve (files[i].second), resolve (files[j].second)))
+                throw Refusal { juce::String (files[i].first) + ": " + quoted (files[i].second)
+                                + " is the same file as " + files[j].first + "; choose another name" };
 }
 
 // Output files that may be asked for, checked before any work is done so a refusal costs nothing.
@@ -123,6 +148,7 @@ int render (const RenderSettings& settings, std::ostream& out, std::ostream& err
     juce::String error;
     const auto input = openInput (resolve (settings.inputPath), error);
     requireNoError (error);
+    checkOutputsDistinct (settings);
     checkOutputsWritable (settings);
 
     UlvaneAudioProcessor processor;
@@ -131,6 +157,10 @@ int render (const RenderSettings& settings, std::ostream& out, std::ostream& err
         loadStateFile (processor, settings.statePath);
 
     requireNoError (applySettings (processor, settings));
+
+    for (const auto& warning : ignoredOptionWarnings (settings, choiceAt<TimeMode> (processor.modeParam->getIndex()),
+                                                      choiceAt<TriggerType> (processor.triggerTypeParam->getIndex())))
+        err << programName << ": " << warning << std::endl;
 
     const double sampleRate = input->sampleRate;
     const int numChannels = (int) input->numChannels;
@@ -149,7 +179,13 @@ int render (const RenderSettings& settings, std::ostream& out, std::ostream& err
         processor, playHead, *input, settings.blockSize, settings.compensate,
         [&wav] (const auto& block) { return wav.write (block); }, observer);
     bar.finish();
-    require (result.written, "OUT: writing '" + resolve (settings.outputPath).getFullPathName() + "' failed");
+
+    if (result.unreadableFrom.has_value())
+        throw Refusal { "IN: " + quoted (settings.inputPath) + " cannot be read beyond "
+                        + juce::String ((double) *result.unreadableFrom / sampleRate, 2)
+                        + " s: it is damaged or shorter than its header says" };
+
+    require (result.written && wav.finish(), "OUT: writing " + quoted (settings.outputPath) + " failed");
 
     // Everything is written beside its target first and renamed at the end, so a failure leaves nothing.
     std::optional<PendingFile> plot, state;

@@ -360,7 +360,9 @@ const std::vector<Option>& options()
           [] (auto& s, auto& v) { return path ("--state", v, s.statePath); } },
         { "--save-state", "FILE", "write the state the render used, in the same form",
           [] (auto& s, auto& v) { return path ("--save-state", v, s.saveStatePath); } },
-        { "--format", "16|24|float", "sample format of OUT (always WAV) [that of IN]",
+        { "--format", "16|24|float",
+          "sample format of OUT (always WAV) [16 for IN of up to 16 bits (8-bit too), 24 for up to 24 bits, "
+          "float for float or deeper IN]",
           [] (auto& s, auto& v) { return sampleFormat (v, s); } },
         { "--plot", "FILE.png", "draw input and output waveforms with the reversed segments shaded",
           [] (auto& s, auto& v) { return pathWithExtension ("--plot", v, ".png", s.plotPath); } },
@@ -509,9 +511,54 @@ ParsedCommandLine parseCommandLine (const juce::StringArray& args)
 
         if (const auto error = option->apply (result.settings, value); error.isNotEmpty())
             return failure (error);
+
+        result.settings.given.addIfNotAlreadyThere (option->name);
     }
 
     return checkPositionals (result, positionals);
+}
+
+namespace
+{
+bool outsideBeatMode (TimeMode mode, TriggerType)
+{
+    return mode != TimeMode::beat;
+}
+
+bool inBeatMode (TimeMode mode, TriggerType)
+{
+    return mode == TimeMode::beat;
+}
+
+// The random trigger's refused slots wait for the next segment unless the block crosses the
+// trigger level, in every mode.
+bool levelCounts (TimeMode mode, TriggerType trigger)
+{
+    return mode == TimeMode::level || trigger == TriggerType::random;
+}
+
+// The options that only some modes use, as the engine reads them; the others count in every mode.
+struct ModeBoundOption
+{
+    const char* name;
+    bool (*used) (TimeMode, TriggerType);
+};
+
+constexpr ModeBoundOption modeBoundOptions[] {
+    { "--size", outsideBeatMode }, { "--max-size", outsideBeatMode },  { "--size-beats", inBeatMode },
+    { "--tempo", inBeatMode },     { "--trigger-level", levelCounts },
+};
+} // namespace
+
+juce::StringArray ignoredOptionWarnings (const RenderSettings& settings, TimeMode mode, TriggerType trigger)
+{
+    juce::StringArray warnings;
+
+    for (const auto& option : modeBoundOptions)
+        if (settings.given.contains (option.name) && ! option.used (mode, trigger))
+            warnings.add (juce::String (option.name) + " is ignored in " + modeNames()[indexOf (mode)] + " mode");
+
+    return warnings;
 }
 
 juce::String helpText()
@@ -521,7 +568,9 @@ juce::String helpText()
          << "\n"
          << "Runs the Palimora effect over IN (WAV, AIFF or FLAC; mono or stereo; any sample rate) and writes\n"
          << "OUT as WAV. Values are the ones the plug-in shows; defaults in brackets are the plug-in's.\n"
-         << "Bad values, unreadable input or an unwritable output end with status 2 and no files written.\n"
+         << "Bad values, unreadable input, an OUT that is IN or an unwritable output end with status 2 and no\n"
+         << "files written; OUT appears only once it is complete. An option the mode does not use is named in\n"
+         << "a warning, and the render goes on.\n"
          << "\n"
          << "Options:\n";
 
@@ -535,9 +584,12 @@ juce::String helpText()
     text << juce::String ("  -h, --help").paddedRight (' ', helpIndent) << "this text\n"
          << juce::String ("  --version").paddedRight (' ', helpIndent) << "the version\n"
          << "\n"
-         << "Example:\n"
-         << "  palimora-render loop.wav out.wav --mode beat --size-beats 1/8 --trigger alternating --tempo 128 \\\n"
-         << "      --plot out.png\n";
+         // One short line each, behind "$ ": help2man sets such lines apart in the manual page's
+         // EXAMPLES, and a line too long for its width would be broken and hyphenated there.
+         << "Examples:\n"
+         << "  $ palimora-render in.wav out.wav --mode beat --size-beats 1/8\n"
+         << "  $ palimora-render in.wav out.wav --mode millisecond --size 250ms\n"
+         << "  $ palimora-render in.wav out.wav --state song.bin --plot out.png\n";
     return text;
 }
 } // namespace render

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Choices.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -37,6 +39,8 @@ struct RenderSettings
     SampleFormat format = SampleFormat::sameAsInput;
     bool compensate = false;
     bool quiet = false;
+
+    juce::StringArray given; // the options on the command line, each once, in the order first given
 };
 
 struct ParsedCommandLine
@@ -58,6 +62,10 @@ struct ParsedCommandLine
 ParsedCommandLine parseCommandLine (const juce::StringArray& args);
 
 juce::String helpText();
+
+// One line for each option given that the effect does not use with this mode and trigger, e.g.
+// "--size is ignored in beat mode"; the mode may come from --state, so it is the one in effect.
+juce::StringArray ignoredOptionWarnings (const RenderSettings& settings, TimeMode mode, TriggerType trigger);
 
 // Names the user types for the choices, in parameter index order: "1/16t" ... "1bar", "all" ...
 juce::StringArray sizeBeatsNames();

@@ -50,7 +50,7 @@ int main (int argc, char** argv)
         return 2;
     }
 
-    if (! wav.write (loop) || ! wav.commit())
+    if (! wav.write (loop) || ! wav.finish() || ! wav.commit())
     {
         std::cerr << "palimora-demo-input: cannot write " << target.getFullPathName() << "\n";
         return 2;

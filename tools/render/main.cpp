@@ -1,3 +1,4 @@
+#include "AudioFiles.h"
 #include "RenderCommand.h"
 
 #include <juce_events/juce_events.h>
@@ -9,6 +10,7 @@ int main (int argc, char** argv)
 {
     // Fonts and images for the plot expect the framework's GUI side to be set up.
     juce::ScopedJuceInitialiser_GUI juce;
+    render::removePendingFilesOnSignals();
 
     juce::StringArray args;
 

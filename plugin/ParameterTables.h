@@ -54,6 +54,7 @@ struct ParameterRow
     const char* id; // host-visible ID, version 1
     const char* name;
     ParameterKind kind;
+    const char* unit; // the symbol of its units ("dB", "%"), empty for a number without any
     float minimum, maximum;
     float defaultValue;
     const char* stateKey;
@@ -73,16 +74,16 @@ inline constexpr const char* modeTexts[] { "Millisecond", "Beat", "Level" };
 inline constexpr const char* maxSizeTexts[] { "Small", "Medium", "Large" };
 
 // clang-format off
-// ID, name, kind, minimum, maximum, default, state key, state fallback, choice texts, knob step, knob midpoint
-inline constexpr ParameterRow size         { "Size",          "Size",          ParameterKind::proportion, 0.0f,   1.0f,   0.5f,   "delay",         0.5f,   {},                              0.001 };
-inline constexpr ParameterRow sizeBeats    { "Size beats",    "Size Beats",    ParameterKind::choice,     0.0f,   12.0f,  7.0f,   "delay_beat",    7.0f,   choiceTexts (sizeBeatsTexts),    1.0 };
-inline constexpr ParameterRow triggerLevel { "Trigger level", "Trigger Level", ParameterKind::number,     -45.0f, 0.0f,   -10.0f, "trigger_level", -3.0f,  {},                              0.1,  -20.0 };
-inline constexpr ParameterRow triggerType  { "trigger type",  "Trigger Type",  ParameterKind::choice,     0.0f,   2.0f,   0.0f,   "trigger",       1.0f,   choiceTexts (triggerTypeTexts) };
-inline constexpr ParameterRow mode         { "mode",          "Trigger Mode",  ParameterKind::choice,     0.0f,   2.0f,   1.0f,   "mode",          1.0f,   choiceTexts (modeTexts) };
-inline constexpr ParameterRow maxSize      { "time range",    "Max Size",      ParameterKind::choice,     0.0f,   2.0f,   1.0f,   "time_range",    1.0f,   choiceTexts (maxSizeTexts) };
-inline constexpr ParameterRow timeAlign    { "Time Align",    "Time Align",    ParameterKind::toggle,     0.0f,   1.0f,   0.0f,   "latency_comp",  1.0f };
-inline constexpr ParameterRow mix          { "Mix",           "Mix",           ParameterKind::number,     0.0f,   100.0f, 100.0f, "mix",           100.0f, {},                              0.1 };
-inline constexpr ParameterRow stuck        { "Stuck",         "Stuck",         ParameterKind::toggle,     0.0f,   1.0f,   0.0f,   "stuck",         0.0f };
+// ID, name, kind, unit, minimum, maximum, default, state key, state fallback, choice texts, knob step, knob midpoint
+inline constexpr ParameterRow size         { "Size",          "Size",          ParameterKind::proportion, "",   0.0f,   1.0f,   0.5f,   "delay",         0.5f,   {},                              0.001 };
+inline constexpr ParameterRow sizeBeats    { "Size beats",    "Size Beats",    ParameterKind::choice,     "",   0.0f,   12.0f,  7.0f,   "delay_beat",    7.0f,   choiceTexts (sizeBeatsTexts),    1.0 };
+inline constexpr ParameterRow triggerLevel { "Trigger level", "Trigger Level", ParameterKind::number,     "dB", -45.0f, 0.0f,   -10.0f, "trigger_level", -3.0f,  {},                              0.1,  -20.0 };
+inline constexpr ParameterRow triggerType  { "trigger type",  "Trigger Type",  ParameterKind::choice,     "",   0.0f,   2.0f,   0.0f,   "trigger",       1.0f,   choiceTexts (triggerTypeTexts) };
+inline constexpr ParameterRow mode         { "mode",          "Trigger Mode",  ParameterKind::choice,     "",   0.0f,   2.0f,   1.0f,   "mode",          1.0f,   choiceTexts (modeTexts) };
+inline constexpr ParameterRow maxSize      { "time range",    "Max Size",      ParameterKind::choice,     "",   0.0f,   2.0f,   1.0f,   "time_range",    1.0f,   choiceTexts (maxSizeTexts) };
+inline constexpr ParameterRow timeAlign    { "Time Align",    "Time Align",    ParameterKind::toggle,     "",   0.0f,   1.0f,   0.0f,   "latency_comp",  1.0f };
+inline constexpr ParameterRow mix          { "Mix",           "Mix",           ParameterKind::number,     "%",  0.0f,   100.0f, 100.0f, "mix",           100.0f, {},                              0.1 };
+inline constexpr ParameterRow stuck        { "Stuck",         "Stuck",         ParameterKind::toggle,     "",   0.0f,   1.0f,   0.0f,   "stuck",         0.0f };
 // clang-format on
 
 // The order the host sees (the parameter index), which is also the order of the saved state's keys.

@@ -1,3 +1,4 @@
+#include "plugin/Lv2Units.h"
 #include "plugin/ParameterTables.h"
 #include "plugin/UlvaneAudioProcessor.h"
 
@@ -165,4 +166,14 @@ TEST (Parameters, SizeBeatsIndexIsTheHostValueTimesTwelveRounded)
         processor.sizeBeatsParam->setValueNotifyingHost (v);
         EXPECT_EQ (processor.sizeBeatsParam->getIndex(), juce::roundToInt (v * 12.0f)) << v;
     }
+}
+
+// The LV2 description names each parameter's unit from the table: a unit symbol the LV2 units
+// vocabulary lookup does not know would silently leave the parameter without one.
+TEST (Parameters, EveryUnitOfTheTableHasItsLv2Unit)
+{
+    for (const auto* row : parameterTable::hostOrder)
+        EXPECT_EQ (lv2UnitOf (row->id) != nullptr, juce::String (row->unit).isNotEmpty()) << row->id;
+
+    EXPECT_EQ (lv2UnitOf ("no such parameter"), nullptr);
 }

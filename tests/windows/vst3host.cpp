@@ -14,6 +14,7 @@
 // when nothing failed.
 
 #include "HostChecks.h"
+#include "../support/FloatWav.h"
 
 #include <windows.h>
 
@@ -32,7 +33,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -632,12 +632,6 @@ void checkMixZeroIsIdentity()
 //==============================================================================
 // Renders of the Linux build, compared sample by sample.
 
-struct Wav
-{
-    double sampleRate = 0.0;
-    std::vector<std::vector<float>> channels;
-};
-
 std::string fileName (const std::string& path)
 {
     return path.substr (path.find_last_of ("\\/") + 1);
@@ -649,62 +643,8 @@ std::string stem (const std::string& path)
     return name.substr (0, name.rfind ('.'));
 }
 
-Bytes readFile (const char* path)
-{
-    std::ifstream in (path, std::ios::binary);
-    return Bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
-}
-
-uint32_t le (const Bytes& b, size_t at, int bytes)
-{
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        v = (v << 8) | (uint8_t) b[at + (size_t) i];
-    return v;
-}
-
-// Reads a 32-bit float WAV (plain or extensible format), the form palimora-render writes with
-// --format float. Gives no channels for anything else.
-Wav readFloatWav (const char* path)
-{
-    const auto b = readFile (path);
-    Wav wav;
-    if (b.size() < 12 || std::memcmp (b.data(), "RIFF", 4) != 0 || std::memcmp (b.data() + 8, "WAVE", 4) != 0)
-        return wav;
-
-    int numChannels = 0;
-    bool isFloat = false;
-    for (size_t at = 12; at + 8 <= b.size();)
-    {
-        const std::string id (b.data() + at, 4);
-        const size_t size = le (b, at + 4, 4);
-        const size_t body = at + 8;
-        if (body + size > b.size())
-            break;
-        if (id == "fmt " && size >= 16)
-        {
-            const auto tag = le (b, body, 2);
-            numChannels = (int) le (b, body + 2, 2);
-            wav.sampleRate = le (b, body + 4, 4);
-            isFloat =
-                le (b, body + 14, 2) == 32 && (tag == 3 || (tag == 0xfffe && size >= 26 && le (b, body + 24, 2) == 3));
-        }
-        else if (id == "data" && isFloat && numChannels > 0)
-        {
-            const size_t frames = size / (4 * (size_t) numChannels);
-            wav.channels.assign ((size_t) numChannels, std::vector<float> (frames));
-            for (size_t i = 0; i < frames; ++i)
-                for (int ch = 0; ch < numChannels; ++ch)
-                    std::memcpy (&wav.channels[(size_t) ch][i],
-                                 b.data() + body + (i * (size_t) numChannels + (size_t) ch) * 4, 4);
-        }
-        at = body + size + (size & 1);
-    }
-    return wav;
-}
-
 // The input through the plug-in with the state, in blocks as palimora-render processes them.
-std::vector<std::vector<float>> renderThrough (const Wav& input, const Bytes& state)
+std::vector<std::vector<float>> renderThrough (const FloatWav& input, const Bytes& state)
 {
     Instance p;
     if (! p.valid())
@@ -730,7 +670,7 @@ void checkRender (const char* inputPath, const char* statePath, const char* refe
 {
     const auto input = readFloatWav (inputPath);
     const auto reference = readFloatWav (referencePath);
-    const auto state = readFile (statePath);
+    const auto state = readBinaryFile (statePath);
     const std::string what = fileName (referencePath);
     if (! expect (input.channels.size() == 2 && reference.channels.size() == 2, what + ": stereo float WAVs read")
         || ! expect (! state.empty(), what + ": state read")

@@ -55,10 +55,22 @@ def fix_parameters(dsp):
                   flags=re.S | re.M)
 
 
+def with_class(dsp):
+    # Hosts file plug-ins under their class. Every segment is held back until it has all arrived
+    # and is played from a delay line, and Time Align delays everything on purpose: a delay is what
+    # this effect is built on. doap:maintainer and doap:release describe a doap:Project; hosts find
+    # the plug-in's class among its other types, which a project type leaves alone.
+    return re.sub(r"^\ta lv2:Plugin ;$", "\ta lv2:Plugin , lv2:DelayPlugin , doap:Project ;", dsp, flags=re.M)
+
+
+def with_comment(dsp):
+    # Some hosts show a plug-in's rdfs:comment as its description, others its doap:description.
+    return re.sub(r"^(\tdoap:description (\"[^\"\n]*\") ;\n)(?!\trdfs:comment)", r"\1\trdfs:comment \2 ;\n",
+                  dsp, flags=re.M)
+
+
 def fix_plugin(dsp):
-    # doap:maintainer and doap:release describe a doap:Project; hosts find the plug-in's class
-    # among its other types, which a project type leaves alone.
-    dsp = re.sub(r"^\ta lv2:Plugin ;$", "\ta lv2:Plugin , doap:Project ;", dsp, flags=re.M)
+    dsp = with_comment(with_class(dsp))
     # An empty website or address becomes <>, the description file itself.
     return re.sub(r"^\t\tfoaf:(homepage|mbox) <> ;\n", "", dsp, flags=re.M)
 
@@ -80,7 +92,15 @@ def fix_ui(ui):
     return without_object(ui, "lv2:optionalFeature", "opts:interface")
 
 
+def without_unnamed_presets(manifest):
+    # The framework writes a preset for every program, and a plug-in without programs still has
+    # one, unnamed: hosts list it as an empty entry that does nothing a user asked for.
+    return re.sub(r"^<[^>\n]+>\n\ta pset:Preset ;\n(?:\t[^\n]*\n)*?\trdfs:label \"\" ;\n(?:\t[^\n]*\n)*\n",
+                  "", manifest, flags=re.M)
+
+
 def fix_manifest(manifest):
+    manifest = without_unnamed_presets(manifest)
     # The presets store the program number under a property of the plug-in's own, which has to
     # be declared for the presets to be valid data.
     plugin = re.search(r"^<([^>]+)>\n\ta lv2:Plugin ;$", manifest, re.M)

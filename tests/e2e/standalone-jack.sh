@@ -15,39 +15,11 @@ fi
 
 standalone=$1
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=xvfb.sh source-path=SCRIPTDIR
-. "$here/xvfb.sh"
+# shellcheck source=standalone.sh source-path=SCRIPTDIR
+. "$here/standalone.sh"
 
-timeout_seconds=${PALIMORA_STATE_TIMEOUT:-30}
-work=$(mktemp -d "${TMPDIR:-/tmp}/palimora-jack.XXXXXX")
-jack_pid=""
-app_pid=""
-failed=0
-
-finish() {
-  for pid in $app_pid $jack_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  stop_xvfb
-  if [ "$failed" -ne 0 ]; then
-    for log in jackd app; do
-      if [ -f "$work/$log.log" ]; then
-        echo "--- $log output"
-        cat "$work/$log.log"
-      fi
-    done
-  fi
-  rm -rf "$work"
-}
-trap finish EXIT
-trap 'exit 130' INT TERM
-
-fail() {
-  failed=1
-  echo "FAIL: $*"
-  exit 1
-}
+begin_work jack
+show_logs=jackd
 
 # Every JACK program here, the server included, finds its server by this name.
 JACK_DEFAULT_SERVER="palimora-standalone-$$-$(date +%s)"
@@ -55,9 +27,7 @@ JACK_NO_AUDIO_RESERVATION=1
 export JACK_DEFAULT_SERVER JACK_NO_AUDIO_RESERVATION
 
 # A scratch home whose Standalone settings choose JACK's "system" ports for input and output.
-HOME="$work/home"
-XDG_CONFIG_HOME="$HOME/.config"
-export HOME XDG_CONFIG_HOME
+scratch_home "$work/home"
 settings=$XDG_CONFIG_HOME/Vexmoor/Palimora.settings
 mkdir -p "$(dirname "$settings")"
 cat >"$settings" <<'EOF'
@@ -71,21 +41,21 @@ cat >"$settings" <<'EOF'
 EOF
 
 jackd --no-realtime --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
-jack_pid=$!
-jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout "$timeout_seconds" >/dev/null 2>&1 || fail "the JACK server did not start"
-kill -0 "$jack_pid" 2>/dev/null || fail "the JACK server stopped"
+extra_pids=$!
+jack_wait --server "$JACK_DEFAULT_SERVER" --wait --timeout "$state_timeout" >/dev/null 2>&1 ||
+  fail "the JACK server did not start"
+kill -0 "$extra_pids" 2>/dev/null || fail "the JACK server stopped"
 echo "ok: JACK server $JACK_DEFAULT_SERVER (dummy driver) runs"
 
 start_xvfb || fail "no X server"
 
-"$standalone" >"$work/app.log" 2>&1 &
-app_pid=$!
+start_standalone
 
 # Its ports, as JACK lists them with their connections:
 #   Palimora:in_1
 #      system:capture_1
 expected_ports="Palimora:in_1 Palimora:in_2 Palimora:out_1 Palimora:out_2"
-deadline=$(($(date +%s) + timeout_seconds))
+deadline=$(($(date +%s) + state_timeout))
 while :; do
   jack_lsp -c >"$work/ports" 2>/dev/null || true
   missing=""
@@ -94,7 +64,7 @@ while :; do
   done
   [ -z "$missing" ] && break
   kill -0 "$app_pid" 2>/dev/null || fail "the Standalone ended before its JACK ports appeared"
-  [ "$(date +%s)" -lt "$deadline" ] || { cat "$work/ports"; fail "no JACK ports$missing after $timeout_seconds s"; }
+  [ "$(date +%s)" -lt "$deadline" ] || { cat "$work/ports"; fail "no JACK ports$missing after $state_timeout s"; }
   sleep 0.3
 done
 echo "ok: the Standalone is the JACK client Palimora with ports $expected_ports"
@@ -110,17 +80,7 @@ for pair in in_1:system:capture_1 in_2:system:capture_2 out_1:system:playback_1 
 done
 echo "ok: its ports are connected to the system capture and playback ports"
 
-# Quit as on Ctrl+C: the framework's clean shutdown, which stores the audio settings.
-kill -INT "$app_pid"
-status=0
-deadline=$(($(date +%s) + timeout_seconds))
-while kill -0 "$app_pid" 2>/dev/null; do
-  [ "$(date +%s)" -lt "$deadline" ] || fail "the Standalone did not quit within $timeout_seconds s of SIGINT"
-  sleep 0.2
-done
-wait "$app_pid" || status=$?
-app_pid=""
-[ "$status" -eq 0 ] || fail "the Standalone exited with status $status"
+quit_standalone "on JACK"
 echo "ok: the Standalone quit with status 0"
 
 if jack_lsp 2>/dev/null | grep -q '^Palimora:'; then

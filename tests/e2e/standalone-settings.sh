@@ -19,34 +19,10 @@ fi
 
 standalone=$1
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=xvfb.sh source-path=SCRIPTDIR
-. "$here/xvfb.sh"
+# shellcheck source=standalone.sh source-path=SCRIPTDIR
+. "$here/standalone.sh"
 
-timeout_seconds=${PALIMORA_STATE_TIMEOUT:-30}
-work=$(mktemp -d "${TMPDIR:-/tmp}/palimora-settings.XXXXXX")
-app_pid=""
-failed=0
-
-finish() {
-  if [ -n "$app_pid" ]; then
-    kill "$app_pid" 2>/dev/null || true
-    wait "$app_pid" 2>/dev/null || true
-  fi
-  stop_xvfb
-  if [ "$failed" -ne 0 ] && [ -f "$work/app.log" ]; then
-    echo "--- Standalone output"
-    cat "$work/app.log"
-  fi
-  rm -rf "$work"
-}
-trap finish EXIT
-trap 'exit 130' INT TERM
-
-fail() {
-  failed=1
-  echo "FAIL: $*"
-  exit 1
-}
+begin_work settings
 
 # A settings file as the framework writes it, holding one marker value.
 settings_file() {
@@ -64,39 +40,25 @@ has_marker() {
   grep -qF "name=\"palimoraTestMarker\" val=\"$2\"" "$1"
 }
 
-# A fresh scratch home per case; CONFIG_HOME is exported as XDG_CONFIG_HOME unless it is "-".
+# A fresh scratch home per case, with XDG_CONFIG_HOME as given, or unset for "-".
 new_home() {
-  HOME="$work/$1"
-  export HOME
-  mkdir -p "$HOME"
+  scratch_home "$work/$1"
   if [ "$2" = - ]; then
     unset XDG_CONFIG_HOME
     config_home=$HOME/.config
   else
     XDG_CONFIG_HOME=$2
-    export XDG_CONFIG_HOME
     config_home=$XDG_CONFIG_HOME
   fi
   new_file=$config_home/Vexmoor/Palimora.settings
   old_file=$HOME/.config/Palimora.settings
 }
 
-# Starts the Standalone, waits for its window, quits it with SIGINT and waits for status 0.
+# Starts the Standalone, waits for its window and quits it again.
 run_standalone() {
-  "$standalone" >"$work/app.log" 2>&1 &
-  app_pid=$!
-  window=$(timeout "$timeout_seconds" xdotool search --sync --onlyvisible --name '^Palimora$' | head -n 1) || true
-  [ -n "$window" ] || fail "$1: the Standalone window never appeared"
-  kill -INT "$app_pid"
-  deadline=$(($(date +%s) + timeout_seconds))
-  while kill -0 "$app_pid" 2>/dev/null; do
-    [ "$(date +%s)" -lt "$deadline" ] || fail "$1: the Standalone did not quit within $timeout_seconds s of SIGINT"
-    sleep 0.2
-  done
-  status=0
-  wait "$app_pid" || status=$?
-  app_pid=""
-  [ "$status" -eq 0 ] || fail "$1: the Standalone exited with status $status"
+  start_standalone
+  wait_for_window "$1"
+  quit_standalone "$1"
 }
 
 start_xvfb || fail "no X server"

@@ -45,32 +45,25 @@ void removeOldFolderIfEmpty (const juce::File& folder)
         folder.deleteFile();
 }
 
-// The file this access uses, after moving an old one into place. A file at the new place always
-// wins, so the move happens at most once and an old file written later by an older build is left
-// alone. When the move fails the old file is used, so the setting is never lost.
-juce::File fileAfterMovingOldOne()
+// The file this access uses, after moving an old one into place; the old folder goes with it.
+juce::File currentSettingsFile()
 {
     const auto file = UserSettings::settingsFile();
     const auto oldFile = oldSettingsFile();
+    const auto moving = ! file.exists() && oldFile.existsAsFile();
+    const auto result = UserSettings::fileAfterMovingOldOne (file, oldFile);
 
-    if (file.exists() || ! oldFile.existsAsFile())
-        return file;
-
-    if (file.getParentDirectory().createDirectory() && oldFile.moveFileTo (file))
-    {
+    if (moving && result == file)
         removeOldFolderIfEmpty (oldFile.getParentDirectory());
-        return file;
-    }
 
-    // Another instance may have moved it meanwhile.
-    return file.exists() ? file : oldFile;
+    return result;
 }
 
 // The properties object lives only for the access: destroying it writes any change.
 template <typename Access>
 auto withUserSettings (Access&& access)
 {
-    juce::PropertiesFile file (fileAfterMovingOldOne(), makeSettingsOptions());
+    juce::PropertiesFile file (currentSettingsFile(), makeSettingsOptions());
     return access (file);
 }
 #else
@@ -85,16 +78,35 @@ auto withUserSettings (Access&& access)
 #endif
 } // namespace
 
+juce::File UserSettings::settingsFolder()
+{
+#if JUCE_LINUX || JUCE_BSD
+    return configHome().getChildFile (makeSettingsOptions().folderName);
+#else
+    return makeSettingsOptions().getDefaultFile().getParentDirectory();
+#endif
+}
+
 juce::File UserSettings::settingsFile()
 {
 #if JUCE_LINUX || JUCE_BSD
     const auto options = makeSettingsOptions();
-    return configHome()
-        .getChildFile (options.folderName)
-        .getChildFile (options.applicationName + options.filenameSuffix);
+    return settingsFolder().getChildFile (options.applicationName + options.filenameSuffix);
 #else
     return makeSettingsOptions().getDefaultFile();
 #endif
+}
+
+juce::File UserSettings::fileAfterMovingOldOne (const juce::File& file, const juce::File& oldFile)
+{
+    if (file.exists() || ! oldFile.existsAsFile())
+        return file;
+
+    if (file.getParentDirectory().createDirectory() && oldFile.moveFileTo (file))
+        return file;
+
+    // Another instance may have moved it meanwhile.
+    return file.exists() ? file : oldFile;
 }
 
 bool UserSettings::isWindowSize (int percent)

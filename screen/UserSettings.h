@@ -25,11 +25,22 @@ inline constexpr int defaultWindowSize = windowSizes[0];
 
 bool isWindowSize (int percent);
 
-// Where the file belongs. On Linux: $XDG_CONFIG_HOME/Vexmoor, or ~/.config/Vexmoor when that
-// variable is unset, empty or not an absolute path. A file that earlier builds left in ~/Vexmoor
-// is moved there by the first access that finds none at this place; while it cannot be moved it
-// is used where it is. Elsewhere: the default file of makeSettingsOptions.
+// The folder of Vexmoor's per-user files, this one and the Standalone's audio settings. On Linux:
+// $XDG_CONFIG_HOME/Vexmoor, or ~/.config/Vexmoor when that variable is unset, empty or not an
+// absolute path. Elsewhere: the folder of the default file of makeSettingsOptions.
+juce::File settingsFolder();
+
+// Where the file belongs: Palimora.vxmsettings in settingsFolder(). On Linux a file that earlier
+// builds left in ~/Vexmoor is moved there by the first access that finds none at this place; while
+// it cannot be moved it is used where it is.
 juce::File settingsFile();
+
+// The file to use when a settings file belongs at `file` but an earlier build kept it at
+// `oldFile`: `oldFile` is moved to `file` (creating its folder) when it exists and nothing is at
+// `file` yet. A file at `file` always wins, so the move happens at most once and an old file
+// written later by an older build is left alone. When the move fails the old file is returned, so
+// the settings are never lost.
+juce::File fileAfterMovingOldOne (const juce::File& file, const juce::File& oldFile);
 
 // As the screen reads it when it is built: the stored text as an integer, non-zero = on.
 bool readHighSpeedFlag();

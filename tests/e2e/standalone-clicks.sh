@@ -23,42 +23,11 @@ image_dir=$3
 python=${4:-python3}
 scale_source=${5:-}
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=xvfb.sh source-path=SCRIPTDIR
-. "$here/xvfb.sh"
+# shellcheck source=standalone.sh source-path=SCRIPTDIR
+. "$here/standalone.sh"
 
-# How long one expected picture may take to appear: generous, because the machine running the
-# tests may be busy; a passing run takes a fraction of it.
-state_timeout=${PALIMORA_STATE_TIMEOUT:-30}
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/palimora-standalone.XXXXXX")
-app_pid=""
-settings_pid=""
-failed=0
-
-finish() {
-  for pid in $app_pid $settings_pid; do
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-  done
-  stop_xvfb
-  if [ -n "${PALIMORA_KEEP_SCREENSHOTS:-}" ]; then
-    mkdir -p "$PALIMORA_KEEP_SCREENSHOTS"
-    cp "$work"/*.png "$PALIMORA_KEEP_SCREENSHOTS"/ 2>/dev/null || true
-  fi
-  if [ "$failed" -ne 0 ] && [ -f "$work/app.log" ]; then
-    echo "--- Standalone output ---"
-    cat "$work/app.log"
-  fi
-  rm -rf "$work"
-}
-trap finish EXIT
-trap 'exit 130' INT TERM
-
-fail() {
-  failed=1
-  echo "FAIL: $*"
-  exit 1
-}
+# $state_timeout (standalone.sh) is also how long one expected picture may take to appear.
+begin_work standalone
 
 check() {
   "$python" "$here/window_check.py" "$@"
@@ -120,10 +89,7 @@ click() {
 }
 
 # A scratch home: no saved Standalone settings or user preference come in, and nothing is left.
-HOME="$work/home"
-XDG_CONFIG_HOME="$HOME/.config"
-export HOME XDG_CONFIG_HOME
-mkdir -p "$HOME"
+scratch_home "$work/home"
 
 percent=100
 refusal_picture="$image_dir/fuckoff_invalid.png"
@@ -156,7 +122,7 @@ if [ "$scale_source" = desktop ]; then
   # window's properties from then on (it clears them when its last client leaves).
   printf 'Gdk/WindowScalingFactor 2\n' >"$work/xsettingsd.conf"
   xsettingsd -c "$work/xsettingsd.conf" >"$work/xsettingsd.log" 2>&1 &
-  settings_pid=$!
+  extra_pids=$!
   # It says so once it owns the settings selection of the screen.
   tries=0
   until grep -q "Created window" "$work/xsettingsd.log"; do
@@ -174,11 +140,8 @@ reference final --set "trigger type=1" --set mode=2 --set "time range=2" --set "
 reference millisecond --set "trigger type=1" --set mode=0 --set "time range=2" --set "Time Align=1"
 reference latched --set "trigger type=1" --set mode=2 --set "time range=2" --set "Time Align=1" --set Stuck=1
 
-"$standalone" >"$work/app.log" 2>&1 &
-app_pid=$!
-
-window=$(timeout "$state_timeout" xdotool search --sync --onlyvisible --name '^Palimora$' | head -n 1) || true
-[ -n "$window" ] || fail "the Standalone window never appeared"
+start_standalone
+wait_for_window "opening"
 
 # The editor sits below the Standalone's own bars; find it by its picture, not by a fixed offset.
 offset=""

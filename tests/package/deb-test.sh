@@ -99,6 +99,10 @@ check_programs() {
   echo "== programs"
   "$root/usr/bin/palimora-render" --help >/dev/null || fail "palimora-render --help fails"
   version=$(dpkg-deb --field "$deb" Version)
+  # The application answers without a display.
+  [ "$(env -u DISPLAY "$root/usr/bin/palimora" --version)" = "Palimora $version" ] ||
+    fail "palimora --version does not print \"Palimora $version\""
+  env -u DISPLAY "$root/usr/bin/palimora" --help >/dev/null || fail "palimora --help fails"
   for page in palimora palimora-render; do
     manual=$root/usr/share/man/man1/$page.1.gz
     warnings=$(MANWIDTH=80 man --warnings -l "$manual" 2>&1 >/dev/null)

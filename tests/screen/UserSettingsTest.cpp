@@ -1,7 +1,8 @@
 // The per-user settings: where the file lives (the XDG config home on Linux, moved there once
 // from ~/Vexmoor), the animation setting's default, its "0"/"1" round trip and how the screen's
 // and the editor's readings of an odd value settle, the window size with its default for missing
-// or bad values, and that a damaged or unreadable file is treated as missing without a crash.
+// or bad values, that a damaged or unreadable file is treated as missing without a crash, and the
+// move from an old place on its own, as the Standalone uses it.
 
 #include "screen/ScreenTestSupport.h"
 
@@ -334,6 +335,36 @@ TEST_F (UserSettingsFile, AnOldFileThatCannotBeMovedIsStillUsed)
     EXPECT_EQ (juce::PropertiesFile (oldFile, makeSettingsOptions()).getValue (UserSettings::windowSizeKey), "200");
     EXPECT_EQ (UserSettings::readWindowSize(), 200);
     EXPECT_FALSE (UserSettings::readHighSpeedFlag());
+}
+
+// The move on its own, as the Standalone uses it for its Palimora.settings from ~/.config into
+// the same folder: the folder is made, the old folder (not ours) stays, a file at the new place wins.
+TEST_F (UserSettingsFile, TheStandalonesFileMovesIntoTheSameFolder)
+{
+    const ScopedEnvironmentVariable xdg ("XDG_CONFIG_HOME", home.folder.getChildFile ("xdg").getFullPathName());
+    EXPECT_EQ (UserSettings::settingsFolder(), home.folder.getChildFile ("xdg/Vexmoor"));
+    EXPECT_EQ (home.settingsFile().getParentDirectory(), UserSettings::settingsFolder());
+
+    const auto file = UserSettings::settingsFolder().getChildFile ("Palimora.settings");
+    const auto oldFile = home.folder.getChildFile (".config/Palimora.settings");
+    ASSERT_TRUE (oldFile.create().wasOk() && oldFile.replaceWithText ("old"));
+
+    EXPECT_EQ (UserSettings::fileAfterMovingOldOne (file, oldFile), file);
+    EXPECT_EQ (file.loadFileAsString(), "old");
+    EXPECT_FALSE (oldFile.exists());
+    EXPECT_TRUE (oldFile.getParentDirectory().isDirectory()) << "the emptied ~/.config went too";
+
+    // An older version writes the old place again: both stay as they are.
+    ASSERT_TRUE (oldFile.replaceWithText ("older"));
+    ASSERT_TRUE (file.replaceWithText ("new"));
+    EXPECT_EQ (UserSettings::fileAfterMovingOldOne (file, oldFile), file);
+    EXPECT_EQ (file.loadFileAsString(), "new");
+    EXPECT_EQ (oldFile.loadFileAsString(), "older");
+
+    // Nothing at either place: the new place, not made yet.
+    const auto elsewhere = home.folder.getChildFile ("elsewhere/Palimora.settings");
+    EXPECT_EQ (UserSettings::fileAfterMovingOldOne (elsewhere, home.folder.getChildFile ("none")), elsewhere);
+    EXPECT_FALSE (elsewhere.getParentDirectory().exists());
 }
 } // namespace
 

@@ -31,8 +31,14 @@ UlvaneAudioProcessor::UlvaneAudioProcessor()
 {
     addParameters();
 
-    if (wrapperType == wrapperType_VST || wrapperType == wrapperType_VST3)
-        latencyReporter = std::make_unique<LatencyReporter> (*this);
+    // The VST 2 and VST3 wrappers pass a latency change on by posting a message, which the audio
+    // thread must not do.
+    latencyReporter =
+        std::make_unique<LatencyReporter> (*this, wrapperType == wrapperType_VST || wrapperType == wrapperType_VST3);
+
+    for (auto* parameter :
+         std::initializer_list<juce::AudioProcessorParameter*> { timeAlignParam, modeParam, maxSizeParam })
+        parameter->addListener (this);
 
     if (wrapperType != wrapperType_Undefined)
     {
@@ -58,6 +64,18 @@ void UlvaneAudioProcessor::prefetchWindowClip()
 }
 
 UlvaneAudioProcessor::~UlvaneAudioProcessor() = default;
+
+void UlvaneAudioProcessor::parameterValueChanged (int, float)
+{
+    if (restoresUnderway.load() == 0 && juce::MessageManager::existsAndIsCurrentThread())
+        tellHostLatencyOfSettings();
+}
+
+void UlvaneAudioProcessor::tellHostLatencyOfSettings()
+{
+    if (const auto latency = latencyOfSettings (readSettings()); latency.has_value())
+        latencyReporter->tellNow (*latency);
+}
 
 namespace
 {

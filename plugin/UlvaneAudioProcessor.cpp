@@ -176,9 +176,11 @@ int UlvaneAudioProcessor::getCurrentProgram()
     return 0;
 }
 void UlvaneAudioProcessor::setCurrentProgram (int) {}
+// The VST3 validator, and VST3 hosts listing presets, want every program named; VST 2 hosts have
+// always seen the single program without a name.
 const juce::String UlvaneAudioProcessor::getProgramName (int)
 {
-    return {};
+    return wrapperType == wrapperType_VST3 ? "Default" : juce::String();
 }
 void UlvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 

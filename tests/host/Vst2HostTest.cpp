@@ -174,6 +174,7 @@ TEST (Vst2Binary, IdentityFieldsMatchTheProduct)
     EXPECT_EQ (plugin.call (effect::getPlugCategory), categoryEffect);
     EXPECT_EQ (plugin.call (effect::getTailSize), 0);
     EXPECT_EQ (plugin.call (effect::getProgram), 0);
+    EXPECT_EQ (plugin.text (effect::getProgramName), "");
 }
 
 TEST (Vst2Binary, CanDoAnswers)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace
@@ -20,7 +21,6 @@ constexpr double maximumSampleRate = 768000.0;
 
 constexpr float levelTimeSeconds = 0.05f;
 constexpr double oneBarNoteIndex = 12.0;
-constexpr double beatsPerSecondWithoutPlayHead = 100.0;
 
 double usableSampleRate (double requested)
 {
@@ -257,10 +257,10 @@ void UlvaneAudioProcessor::prepareToPlay (double requestedSampleRate, int maximu
     prepareLevelFollowers (*this);
     const auto settings = readSettings();
     readHostPosition();
-    updateLatency (settings);
+    currentLatency = latencyOfSettings (settings).value_or (currentLatency);
 
     // Prepare may allocate and wait, so the host hears of the latency at once.
-    setLatencySamples (currentLatency);
+    latencyReporter->tellNow (currentLatency);
 
     for (auto* lines : { &outputAlignDelays, &dryAlignDelays })
     {
@@ -337,8 +337,12 @@ void UlvaneAudioProcessor::readHostPosition()
     const auto position =
         playHead != nullptr ? playHead->getPosition() : juce::Optional<juce::AudioPlayHead::PositionInfo>();
 
-    if (position.hasValue())
-        lastHostPosition = HostPosition { position->getBpm().orFallback (120.0), position->getIsPlaying() };
+    if (! position.hasValue())
+        return;
+
+    const double bpm = position->getBpm().orFallback (120.0);
+    lastHostPosition = HostPosition { bpm, position->getIsPlaying() };
+    barBeatsPerSecond = isUsableTempo (bpm) ? bpm / 60.0 : std::numeric_limits<double>::quiet_NaN();
 }
 
 void UlvaneAudioProcessor::updateEngineSettings (const BlockSettings& settings)
@@ -402,30 +406,16 @@ std::optional<int> UlvaneAudioProcessor::latencyOfSettings (const BlockSettings&
         return std::min ((int) ((double) sizeRangeOf (settings.maxSize).end * preparedSampleRate), longestDelay);
 
     // One bar at the host tempo; a tempo that cannot give a length keeps the latency of the last block.
-    double beatsPerSecond = beatsPerSecondWithoutPlayHead;
+    const double beatsPerSecond = barBeatsPerSecond;
 
-    if (lastHostPosition.has_value())
-    {
-        const double bpm = lastHostPosition->bpm;
-
-        if (! isUsableTempo (bpm))
-            return std::nullopt;
-
-        beatsPerSecond = bpm / 60.0;
-    }
+    if (std::isnan (beatsPerSecond))
+        return std::nullopt;
 
     return std::min (noteLengthInSamples (beatsPerSecond, oneBarNoteIndex), longestDelay);
 }
 
 void UlvaneAudioProcessor::updateLatency (const BlockSettings& settings)
 {
-    if (const auto latency = latencyOfSettings (settings); latency.has_value())
-        currentLatency = *latency;
-
-    if (latencyReporter != nullptr)
-        latencyReporter->report (currentLatency);
-
-    // Off the message thread of a host, telling the wrapper would allocate: the reporter does it.
-    if (latencyReporter == nullptr || juce::MessageManager::existsAndIsCurrentThread())
-        setLatencySamples (currentLatency);
+    currentLatency = latencyOfSettings (settings).value_or (currentLatency);
+    latencyReporter->handOver (currentLatency);
 }

@@ -83,6 +83,8 @@ bool UlvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateTag))
         return false;
 
+    ++restoresUnderway;
+
     for (const auto* row : parameterTable::restoreOrder)
     {
         // "Size" is a proportion of the range "Max Size" gives it.
@@ -92,5 +94,10 @@ bool UlvaneAudioProcessor::restoreState (const void* data, int sizeInBytes)
         restore (parameterOf (*row), read (*xml, *row));
     }
 
+    --restoresUnderway;
+
+    // A host such as Audacity reads the latency once, right after the restore, and aligns its
+    // result by what it finds there.
+    tellHostLatencyOfSettings();
     return true;
 }

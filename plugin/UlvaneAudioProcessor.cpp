@@ -28,11 +28,29 @@ UlvaneAudioProcessor::UlvaneAudioProcessor()
 {
     addParameters();
 
-    if (wrapperType == wrapperType_VST || wrapperType == wrapperType_VST3)
-        latencyReporter = std::make_unique<LatencyReporter> (*this);
+    // The VST 2 and VST3 wrappers pass a latency change on by posting a message, which the audio
+    // thread must not do.
+    latencyReporter =
+        std::make_unique<LatencyReporter> (*this, wrapperType == wrapperType_VST || wrapperType == wrapperType_VST3);
+
+    for (auto* parameter :
+         std::initializer_list<juce::AudioProcessorParameter*> { timeAlignParam, modeParam, maxSizeParam })
+        parameter->addListener (this);
 }
 
 UlvaneAudioProcessor::~UlvaneAudioProcessor() = default;
+
+void UlvaneAudioProcessor::parameterValueChanged (int, float)
+{
+    if (restoresUnderway.load() == 0 && juce::MessageManager::existsAndIsCurrentThread())
+        tellHostLatencyOfSettings();
+}
+
+void UlvaneAudioProcessor::tellHostLatencyOfSettings()
+{
+    if (const auto latency = latencyOfSettings (readSettings()); latency.has_value())
+        latencyReporter->tellNow (*latency);
+}
 
 namespace
 {
@@ -128,9 +146,11 @@ int UlvaneAudioProcessor::getCurrentProgram()
     return 0;
 }
 void UlvaneAudioProcessor::setCurrentProgram (int) {}
+// The VST3 validator, and VST3 hosts listing presets, want every program named; VST 2 hosts have
+// always seen the single program without a name.
 const juce::String UlvaneAudioProcessor::getProgramName (int)
 {
-    return {};
+    return wrapperType == wrapperType_VST3 ? "Default" : juce::String();
 }
 void UlvaneAudioProcessor::changeProgramName (int, const juce::String&) {}
 

@@ -3,6 +3,7 @@
 #include "engine/BlockSettings.h"
 #include "engine/LevelFollower.h"
 #include "engine/OnePoleSmoother.h"
+#include "engine/RelaxedAtomic.h"
 #include "engine/ReverseEngine.h"
 #include "engine/SmoothedDelayLine.h"
 #include "plugin/AudioParameterFloatTextScaled.h"
@@ -10,6 +11,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -17,7 +19,7 @@
 
 class LatencyReporter;
 
-class UlvaneAudioProcessor : public juce::AudioProcessor
+class UlvaneAudioProcessor : public juce::AudioProcessor, private juce::AudioProcessorParameter::Listener
 {
 public:
     UlvaneAudioProcessor();
@@ -50,7 +52,8 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     // What setStateInformation does, telling whether the block was a saved state at all; one that
-    // is not changes nothing.
+    // is not changes nothing. Any thread but the audio thread: the host has been told the latency
+    // the restored settings give when it returns.
     bool restoreState (const void* data, int sizeInBytes);
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
@@ -61,8 +64,9 @@ public:
     int noteLengthInSamples (double beatsPerSecond, double noteIndex) const;
     void updateLatency (const BlockSettings& settings);
 
-    // The latency the current settings give (the Time Align delays are built on it), or nothing when
-    // the host's tempo cannot give a length and the last one stands.
+    // The latency the settings give at the prepared rate and the host's tempo (the Time Align delays
+    // are built on it), or nothing when the host's tempo cannot give a length and the last one
+    // stands. Any thread.
     std::optional<int> latencyOfSettings (const BlockSettings& settings) const;
     int currentLatency = 0;
 
@@ -76,6 +80,13 @@ public:
 
     std::optional<HostPosition> lastHostPosition;
     void readHostPosition();
+
+    // The beats per second a bar of Time Align lasts: the host's tempo, or the no-host fallback until
+    // a host gives a position; NaN while the host's tempo cannot give a length. Kept apart from
+    // lastHostPosition, which only the audio thread reads, for the threads that tell the host the
+    // latency of new settings.
+    static constexpr double beatsPerSecondWithoutPlayHead = 100.0;
+    RelaxedAtomic<double> barBeatsPerSecond { beatsPerSecondWithoutPlayHead };
 
     // For the window's trigger light: whether the last block processed crossed the trigger level.
     // Any thread; the audio thread publishes it once per block.
@@ -105,7 +116,7 @@ public:
     bool wasPlaying = false;
     bool showHelp = false;
     int alignOffset = 0;
-    double preparedSampleRate = 48000.0;
+    RelaxedAtomic<double> preparedSampleRate { 48000.0 };
 
     std::vector<ReverseEngine> engines;
     std::vector<LevelFollower> levelFollowers;
@@ -118,8 +129,21 @@ private:
     static BusesProperties stereoInOut();
     void addParameters();
 
-    // Held under the wrappers that tell the host of a latency change by posting a message.
     std::unique_ptr<LatencyReporter> latencyReporter;
+
+    // Tells the host the latency the current settings give, unless the host's tempo cannot give one.
+    // Any thread but the audio thread.
+    void tellHostLatencyOfSettings();
+
+    // Time Align, Trigger Mode and Max Size decide the latency. Changed on the message thread (the
+    // window, a host whose interface thread it is), it reaches the host at once; changed elsewhere,
+    // which may be the host's audio thread, it waits for the next block.
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    // Restores under way: their parameter changes leave the telling to the restore's end, so the host
+    // hears the latency of the whole state once, not of each value on the way.
+    std::atomic<int> restoresUnderway { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UlvaneAudioProcessor)
 };

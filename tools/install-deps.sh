@@ -9,7 +9,7 @@ pkgs_build="cmake g++ make ccache pkg-config juce-modules-source fst-dev \
   lv2-dev liblilv-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pil python3-numpy \
   fonts-liberation zlib1g-dev libpng-dev patch"
 pkgs_test="clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils xsettingsd imagemagick lintian desktop-file-utils"
-pkgs_host="ardour jalv jackd2 sordi ffmpeg"
+pkgs_host="ardour audacity jalv jackd2 sordi ffmpeg"
 pkgs_render="espeak-ng sox libflac-dev"
 pkgs_package="dpkg-dev help2man"
 pkgs_installer="nsis"

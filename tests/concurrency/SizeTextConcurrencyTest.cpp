@@ -1,3 +1,4 @@
+#include "AudioThread.h"
 #include "plugin/UlvaneAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +19,7 @@ TEST (Concurrency, SizeTextWhileMaxSizeChangesAndBlocksRun)
 
     std::atomic<bool> running { true };
 
-    std::thread audio ([&] {
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        for (int block = 0; block < 400; ++block)
-        {
-            buffer.clear();
-            processor.processBlock (buffer, midi);
-        }
-        running = false;
-    });
+    auto audio = startAudioThread (processor, running);
 
     std::thread host ([&] {
         for (int i = 0; running; ++i)

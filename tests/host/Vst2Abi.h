@@ -69,9 +69,9 @@ constexpr std::int32_t automate = 0, version = 1, currentId = 2, idle = 3, wantM
 
 namespace effect
 {
-constexpr std::int32_t open = 0, close = 1, getProgram = 3, getParamLabel = 6, getParamDisplay = 7, getParamName = 8,
-                       setSampleRate = 10, setBlockSize = 11, mainsChanged = 12, editGetRect = 13, editOpen = 14,
-                       editClose = 15, editIdle = 19, getChunk = 23, setChunk = 24, getPlugCategory = 35,
+constexpr std::int32_t open = 0, close = 1, getProgram = 3, getProgramName = 5, getParamLabel = 6, getParamDisplay = 7,
+                       getParamName = 8, setSampleRate = 10, setBlockSize = 11, mainsChanged = 12, editGetRect = 13,
+                       editOpen = 14, editClose = 15, editIdle = 19, getChunk = 23, setChunk = 24, getPlugCategory = 35,
                        getEffectName = 45, getVendorString = 47, getProductString = 48, getVendorVersion = 49,
                        canDo = 51, getTailSize = 52, getVstVersion = 58, startProcess = 71, stopProcess = 72;
 }

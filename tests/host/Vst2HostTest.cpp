@@ -48,6 +48,18 @@ std::intptr_t hostCallback (Effect*, std::int32_t opcode, std::int32_t, std::int
     }
 }
 
+// The host's transport at 120 BPM in 4/4, or none.
+void giveHostTime (bool given)
+{
+    hostLog.provideTime = given;
+    hostLog.timeInfo = {};
+    hostLog.timeInfo.sampleRate = 44100.0;
+    hostLog.timeInfo.tempo = 120.0;
+    hostLog.timeInfo.timeSigNumerator = 4;
+    hostLog.timeInfo.timeSigDenominator = 4;
+    hostLog.timeInfo.flags = timeFlags::tempoValid;
+}
+
 class LoadedPlugin : public PluginModule
 {
 public:
@@ -162,6 +174,7 @@ TEST (Vst2Binary, IdentityFieldsMatchTheProduct)
     EXPECT_EQ (plugin.call (effect::getPlugCategory), categoryEffect);
     EXPECT_EQ (plugin.call (effect::getTailSize), 0);
     EXPECT_EQ (plugin.call (effect::getProgram), 0);
+    EXPECT_EQ (plugin.text (effect::getProgramName), "");
 }
 
 TEST (Vst2Binary, CanDoAnswers)
@@ -336,13 +349,7 @@ TEST (Vst2Binary, LatencyChangesReachTheHostAsIOChanged)
     {
         LoadedPlugin plugin;
         ASSERT_NE (plugin.effect, nullptr);
-        hostLog.provideTime = c.hostTime;
-        hostLog.timeInfo = {};
-        hostLog.timeInfo.sampleRate = 44100.0;
-        hostLog.timeInfo.tempo = 120.0;
-        hostLog.timeInfo.timeSigNumerator = 4;
-        hostLog.timeInfo.timeSigDenominator = 4;
-        hostLog.timeInfo.flags = timeFlags::tempoValid;
+        giveHostTime (c.hostTime);
 
         plugin.effect->setParameter (plugin.effect, mode, c.mode);
         plugin.effect->setParameter (plugin.effect, maxSize, c.maxSize);
@@ -356,7 +363,82 @@ TEST (Vst2Binary, LatencyChangesReachTheHostAsIOChanged)
         EXPECT_TRUE (waitFor ([&] { return hostLog.count (host::ioChanged) > before; })) << c.name;
         EXPECT_EQ (plugin.effect->initialDelay, c.latency) << c.name;
         plugin.suspend();
-        hostLog.provideTime = false;
+        giveHostTime (false);
+    }
+}
+
+namespace
+{
+struct SavedLatencyCase
+{
+    const char* name;
+    float mode, maxSize;
+    bool timeAlign;
+    std::int32_t latency;
+};
+
+// A project's state as the plug-in saved it with those settings.
+std::vector<char> savedChunk (const SavedLatencyCase& c)
+{
+    LoadedPlugin source;
+    source.effect->setParameter (source.effect, mode, c.mode);
+    source.effect->setParameter (source.effect, maxSize, c.maxSize);
+    source.effect->setParameter (source.effect, timeAlign, c.timeAlign ? 1.0f : 0.0f);
+    void* data = nullptr;
+    const auto size = source.call (effect::getChunk, 0, 0, &data);
+    const auto* bytes = static_cast<const char*> (data);
+    return std::vector<char> (bytes, bytes + size);
+}
+
+// What a host that aligns by the latency it read keeps: the input followed by that many samples of
+// silence to flush it out, processed, with the first `latency` samples dropped.
+std::vector<float> alignedOutput (LoadedPlugin& plugin, const std::vector<float>& input, std::int32_t latency)
+{
+    auto flushed = input;
+    flushed.resize (input.size() + (size_t) std::max (0, latency), 0.0f);
+    const auto output = plugin.process (flushed, 512);
+    return std::vector<float> (output.end() - (std::ptrdiff_t) input.size(), output.end());
+}
+} // namespace
+
+// Audacity resumes the plug-in, restores the project's state, reads initialDelay once and aligns the
+// result by what it found there; so the restore has to have told it. The result must equal that of
+// a host which restored first and so knew the latency from the resume. (The wrapper learns the host's
+// tempo only from the first block, so Beat mode here is without one: a bar at 100 beats a second.)
+TEST (Vst2Binary, LatencyIsKnownAsSoonAsARestoredStateIs)
+{
+    const SavedLatencyCase cases[] {
+        { "Millisecond, Medium", millisecondMode, mediumRange, true, 44100 },
+        { "Millisecond, Large", millisecondMode, largeRange, true, 88200 },
+        { "Level, Small", levelMode, smallRange, true, 22050 },
+        { "Beat without host time", beatMode, mediumRange, true, 1764 },
+        { "Time Align off", millisecondMode, largeRange, false, 0 },
+    };
+    const auto input = noise (100000);
+
+    for (const auto& c : cases)
+    {
+        auto chunk = savedChunk (c);
+
+        LoadedPlugin restoredFirst;
+        ASSERT_NE (restoredFirst.effect, nullptr);
+        restoredFirst.call (effect::setChunk, 0, (std::intptr_t) chunk.size(), chunk.data());
+        restoredFirst.resume (44100.0f, 512);
+        const auto latencyFromResume = restoredFirst.effect->initialDelay;
+        EXPECT_EQ (latencyFromResume, c.latency) << c.name;
+
+        LoadedPlugin resumedFirst;
+        ASSERT_NE (resumedFirst.effect, nullptr);
+        resumedFirst.resume (44100.0f, 512);
+        resumedFirst.call (effect::setChunk, 0, (std::intptr_t) chunk.size(), chunk.data());
+        const auto latencyRead = resumedFirst.effect->initialDelay;
+        EXPECT_EQ (latencyRead, c.latency) << c.name;
+
+        EXPECT_EQ (alignedOutput (resumedFirst, input, latencyRead),
+                   alignedOutput (restoredFirst, input, latencyFromResume))
+            << c.name;
+        resumedFirst.suspend();
+        restoredFirst.suspend();
     }
 }
 

@@ -18,6 +18,6 @@ enum
     parameterCount
 };
 
-constexpr float millisecondMode = 0.0f, beatMode = 0.5f;
+constexpr float millisecondMode = 0.0f, beatMode = 0.5f, levelMode = 1.0f;
 constexpr float smallRange = 0.0f, mediumRange = 0.5f, largeRange = 1.0f;
 } // namespace vst2parameters

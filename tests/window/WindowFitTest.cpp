@@ -218,3 +218,33 @@ TEST_F (FittingWindow, AStandaloneWindowStaysOnTheScreen)
     window->clearContentComponent();
 }
 } // namespace
+
+// JUCE's Linux VST 2 wrapper keeps its component at the old size after a scale change until the X
+// server reports its window's new size, and its first paint can put that window back to the old
+// size first: a wrapper still behind the editor's size a tick later is given it.
+TEST (LaggingWrapper, IsGivenTheEditorsSizeOnTheTickAfterNext)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST);
+    UlvaneAudioProcessor processor;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    std::unique_ptr<UlvaneAudioProcessorEditor> editor (
+        static_cast<UlvaneAudioProcessorEditor*> (processor.createEditor()));
+
+    juce::Component wrapper;
+    wrapper.addAndMakeVisible (*editor);
+    wrapper.setSize (593, 610);
+    wrapper.addToDesktop (0);
+    editor->timerCallback();
+
+    editor->setScaleFactor (1.25f);
+    EXPECT_EQ (wrapper.getBounds().getHeight(), 610)
+        << "the wrapper does not follow a new scale by itself (as on Linux)";
+    editor->timerCallback();
+    EXPECT_EQ (wrapper.getHeight(), 610) << "a report of the new size may still be on its way";
+    editor->timerCallback();
+    EXPECT_EQ (wrapper.getWidth(), 742);
+    EXPECT_EQ (wrapper.getHeight(), 763);
+    EXPECT_EQ (wrapper.getPeer()->getBounds().getHeight(), 763);
+
+    wrapper.removeChildComponent (editor.get());
+}

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace
@@ -27,6 +28,7 @@ constexpr double readoutGlitchInBeat = 0.986;
 constexpr double readoutChangeOutsideBeat = 0.26;
 constexpr int garbledCellCount = 6;
 constexpr windowLayout::Rect fullWindow { 0, 0, windowLayout::windowWidth, windowLayout::windowHeight };
+const juce::Rectangle<int> panelSize { windowLayout::windowWidth, windowLayout::windowHeight };
 constexpr float smallestUserScale = 1.0f;
 constexpr float largestUserScale = 2.0f;
 
@@ -115,6 +117,7 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
     videoScreen.setHighSpeed (UserSettings::readHighSpeedText() == "1");
     userScale = (float) UserSettings::readWindowSize() / 100.0f;
     videoScreen.onWindowSizeChosen = [this] (int percent) { setUserScale ((float) percent / 100.0f); };
+    videoScreen.windowSizeFits = [this] (int percent) { return windowSizeFits (percent); };
 
     updateScreenState();
     addAndMakeVisible (videoScreen);
@@ -133,6 +136,7 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
 UlvaneAudioProcessorEditor::~UlvaneAudioProcessorEditor()
 {
     stopTimer();
+    standaloneWindowKeeper = nullptr;
 
     // While every control still lives: a focused control removed by its own destructor hands the
     // focus back to the window, whose traverser would then look over controls already destroyed.
@@ -174,15 +178,97 @@ juce::String UlvaneAudioProcessorEditor::versionLine (juce::AudioProcessor::Wrap
 // puts the editor back at its former size right after handing it a new scale.
 void UlvaneAudioProcessorEditor::applyWindowScale()
 {
-    juce::AudioProcessorEditor::setScaleFactor (getWindowScale());
+    appliedScale = getWindowScale();
+    juce::AudioProcessorEditor::setScaleFactor (appliedScale);
 }
 
-float UlvaneAudioProcessorEditor::getWindowScale() const noexcept
+float UlvaneAudioProcessorEditor::outsideScale() const noexcept
 {
     // A wrapper reports 1 also when its host says nothing, so only another scale outranks the
     // desktop's: a host that scales knows the desktop better than the window does.
-    const auto outside = juce::approximatelyEqual (hostScale, 1.0f) ? desktopScale : hostScale;
-    return outside * userScale;
+    return juce::approximatelyEqual (hostScale, 1.0f) ? desktopScale : hostScale;
+}
+
+float UlvaneAudioProcessorEditor::getWindowScale() const
+{
+    // A scale that fits is taken as it is; only one too large for the screen is cut down.
+    const auto wanted = outsideScale() * userScale;
+    return std::min (wanted, std::max (smallestUserScale, largestFittingScale()));
+}
+
+bool UlvaneAudioProcessorEditor::windowSizeFits (int percent) const
+{
+    if (percent <= 100)
+        return true;
+
+    const auto area = WindowFit::workAreaFor (*this);
+    return ! area || WindowFit::fits (panelSize, outsideScale() * (float) percent / 100.0f, frameAroundWindow(), *area);
+}
+
+float UlvaneAudioProcessorEditor::largestFittingScale() const
+{
+    if (const auto area = WindowFit::workAreaFor (*this))
+        return WindowFit::largestScale (panelSize, frameAroundWindow(), *area);
+
+    return std::numeric_limits<float>::infinity();
+}
+
+// The Standalone's window adds its title bar and border, the notification strip its content puts
+// above the editor, and any frame of the desktop's own; a plug-in's wrapper adds nothing, and what
+// its host puts around it cannot be known. The content is measured by where it holds the editor and
+// by what it adds beyond it, which is nothing while the window is still laying it out.
+juce::Point<int> UlvaneAudioProcessorEditor::frameAroundWindow() const
+{
+    if (audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return {};
+
+    auto* window = findParentComponentOfClass<juce::ResizableWindow>();
+    auto* content = window != nullptr ? window->getContentComponent() : nullptr;
+    if (content == nullptr || (content != this && ! content->isParentOf (this)))
+        return {};
+
+    const auto border = window->getContentComponentBorder();
+    const auto editorArea = content == this ? getLocalBounds() : content->getLocalArea (this, getLocalBounds());
+    // Held away from the content's corner (below the notification strip), the editor sits at a
+    // fraction of its own pixels there, and its scaled bounds may round out to one pixel more.
+    const auto around = [] (int before, int after, int borders) {
+        return borders + std::max (0, before) + std::max (0, after) + (before != 0 ? 1 : 0);
+    };
+    juce::Point<int> frame {
+        around (editorArea.getX(), content->getWidth() - editorArea.getRight(), border.getLeftAndRight()),
+        around (editorArea.getY(), content->getHeight() - editorArea.getBottom(), border.getTopAndBottom())
+    };
+
+    if (auto* peer = window->getPeer())
+        if (const auto nativeFrame = peer->getFrameSizeIfPresent())
+            frame += { nativeFrame->getLeftAndRight(), nativeFrame->getTopAndBottom() };
+
+    return frame;
+}
+
+void UlvaneAudioProcessorEditor::keepStandaloneWindowOnScreen()
+{
+    if (audioProcessor.wrapperType != juce::AudioProcessor::wrapperType_Standalone)
+        return;
+
+    auto* window = findParentComponentOfClass<juce::ResizableWindow>();
+    if (standaloneWindowKeeper != nullptr && standaloneWindowKeeper->getWindow() == window)
+        return;
+
+    standaloneWindowKeeper = nullptr;
+    if (window != nullptr)
+        standaloneWindowKeeper = std::make_unique<KeepWindowOnScreen> (*window);
+}
+
+// Put into a window, or onto a screen: the Standalone's window is held on the screen, and the
+// window is drawn smaller if it does not fit the screen it is now on (or its frame).
+void UlvaneAudioProcessorEditor::parentHierarchyChanged()
+{
+    juce::AudioProcessorEditor::parentHierarchyChanged();
+    keepStandaloneWindowOnScreen();
+
+    if (! juce::approximatelyEqual (getWindowScale(), appliedScale))
+        applyWindowScale();
 }
 
 void UlvaneAudioProcessorEditor::setScaleFactor (float newScale)
@@ -606,8 +692,40 @@ void UlvaneAudioProcessorEditor::updateHelpOverlay (TimeMode mode)
     helpOverlay.sizeBeatsValue = (float) sizeBeatsKnob.getValue();
 }
 
+// JUCE 7's Linux VST 2 wrapper, handed a new scale, resizes its X window and asks the host to resize
+// its own, but leaves its component at the old size until the X server reports the new one. Its
+// first paint, though, puts the X window back to the component's size (LinuxRepaintManager in
+// juce_linux_Windowing.cpp, right after the peer's first image): a scale that arrives after the
+// window opens but before it first paints (as it may on a loaded machine) leaves the window at its
+// old size inside a host window of the new one, and the report of the resize then finds nothing
+// changed. When the wrapper still does not hold the editor's size on the next tick (a report in
+// flight has had a round of the host's idle calls to arrive), the wrapper is given that size: its
+// X window follows, and the wrapper asks the host again through its usual request.
+void UlvaneAudioProcessorEditor::followWrapperWindow()
+{
+#if JUCE_LINUX || JUCE_BSD
+    auto* wrapper = getParentComponent();
+    const bool wrapped = audioProcessor.wrapperType == juce::AudioProcessor::wrapperType_VST && wrapper != nullptr
+                         && wrapper->isOnDesktop() && wrapper->getNumChildComponents() == 1;
+    const auto held = wrapped ? wrapper->getLocalArea (this, getLocalBounds()) : juce::Rectangle<int>();
+
+    if (! wrapped || (wrapper->getWidth() == held.getWidth() && wrapper->getHeight() == held.getHeight()))
+    {
+        wrapperTicksBehind = 0;
+        return;
+    }
+
+    if (++wrapperTicksBehind < 2)
+        return;
+
+    wrapperTicksBehind = 0;
+    wrapper->setSize (held.getWidth(), held.getHeight());
+#endif
+}
+
 void UlvaneAudioProcessorEditor::timerCallback()
 {
+    followWrapperWindow();
     const bool lit = sampleTriggerLight();
 
     const auto mode = choiceAt<TimeMode> (audioProcessor.modeParam->getIndex());

@@ -5,6 +5,7 @@
 #include "editor/PictureComponent.h"
 #include "editor/TextureSlider.h"
 #include "editor/TimeReadout.h"
+#include "editor/WindowFit.h"
 #include "editor/ZorbImageButton.h"
 #include "editor/ZorbImageMomentaryButton.h"
 #include "plugin/UlvaneAudioProcessor.h"
@@ -33,6 +34,7 @@ public:
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
     void resized() override;
+    void parentHierarchyChanged() override;
 
     // One display update; the timer calls it on every tick of the window.
     void timerCallback() override;
@@ -52,8 +54,15 @@ public:
     float getUserScale() const noexcept { return userScale; }
 
     // How many times larger than the 1x panel the window is drawn, from every source but a
-    // standalone window's peer (which scales its whole content itself).
-    float getWindowScale() const noexcept;
+    // standalone window's peer (which scales its whole content itself): the host's or the
+    // desktop's scale times the user's size, unless that would not fit the work area of the
+    // screen the window is on; then the largest scale that fits, but never less than 1.
+    float getWindowScale() const;
+
+    // Whether the window at a window size the user may choose (in percent) fits the work area of
+    // the screen it is on, or of the main screen while it is on none. 100 % always counts as
+    // fitting: it is the smallest there is, and the window never goes below it.
+    bool windowSizeFits (int percent) const;
 
     LookAndFeel_Vexmoor editorLookAndFeel;
     UlvaneAudioProcessor& audioProcessor;
@@ -107,10 +116,18 @@ private:
     int nextReadoutCell (TimeMode mode);
     void updateHelpOverlay (TimeMode mode);
     void applyWindowScale();
+    float outsideScale() const noexcept;
+    float largestFittingScale() const;
+    juce::Point<int> frameAroundWindow() const;
+    void keepStandaloneWindowOnScreen();
+    void followWrapperWindow();
 
     float hostScale = 1.0f;
     float userScale = 1.0f;
     float desktopScale = 1.0f;
+    float appliedScale = 0.0f;
+    std::unique_ptr<KeepWindowOnScreen> standaloneWindowKeeper;
+    int wrapperTicksBehind = 0;
 
     // Keyboard and screen-reader access (EditorAccessibility.cpp).
     std::vector<juce::Component*> readingOrder();

@@ -202,7 +202,8 @@ juce::PopupMenu VideoScreen::makeWindowSizeMenu()
     sizes.setLookAndFeel (menuLookAndFeel);
 
     for (const auto percent : UserSettings::windowSizes)
-        sizes.addItem (percent, juce::String (percent) + " %", true, percent == chosen);
+        sizes.addItem (percent, juce::String (percent) + " %", ! windowSizeFits || windowSizeFits (percent),
+                       percent == chosen);
 
     return sizes;
 }

@@ -56,13 +56,18 @@ public:
     void seedRandom (uint32_t seed);
 
     // The right-click menu, with the menu colours applied to the shared look-and-feel. The window
-    // sizes are ticked at the choice stored when the menu opens.
+    // sizes are ticked at the choice stored when the menu opens; a size whose window would not fit
+    // the screen (windowSizeFits) is shown disabled, ticked all the same when it is the choice.
     juce::PopupMenu makeMenu();
     void menuItemChosen (int result);
 
     // Called after a window size has been chosen and stored, with its percent; the screen does
     // not size the window itself.
     std::function<void (int percent)> onWindowSizeChosen;
+
+    // Asked, as the menu opens, whether the window at a size (in percent) fits the screen; every
+    // size is offered while nobody answers.
+    std::function<bool (int percent)> windowSizeFits;
 
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;

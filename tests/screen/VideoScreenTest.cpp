@@ -456,4 +456,39 @@ TEST_F (VideoScreenTest, ChoosingAWindowSizeStoresItAndTellsTheEditor)
     screen.menuItemChosen (150);
     EXPECT_EQ (UserSettings::readWindowSize(), 150);
 }
+
+// The editor answers which sizes fit the screen; those that do not are shown disabled, and the
+// stored one stays ticked even then.
+TEST_F (VideoScreenTest, WindowSizesThatDoNotFitAreShownDisabled)
+{
+    ASSERT_TRUE (home.store ("200", UserSettings::windowSizeKey));
+    VideoScreen screen (lookAndFeel);
+    std::vector<int> asked;
+    screen.windowSizeFits = [&asked] (int percent) {
+        asked.push_back (percent);
+        return percent <= 125;
+    };
+
+    const auto menu = screen.makeMenu();
+    EXPECT_EQ (asked, (std::vector<int> { 100, 125, 150, 175, 200 }));
+
+    for (juce::PopupMenu::MenuItemIterator items (menu); items.next();)
+    {
+        if (items.getItem().subMenu == nullptr)
+            continue;
+
+        for (juce::PopupMenu::MenuItemIterator sizes (*items.getItem().subMenu); sizes.next();)
+        {
+            const auto percent = sizes.getItem().itemID;
+            EXPECT_EQ (sizes.getItem().isEnabled, percent <= 125) << percent;
+            EXPECT_EQ (sizes.getItem().isTicked, percent == 200) << percent;
+        }
+    }
+
+    // Nobody asked, every size is offered.
+    screen.windowSizeFits = nullptr;
+    const auto unasked = screen.makeMenu();
+    for (juce::PopupMenu::MenuItemIterator items (unasked, true); items.next();)
+        EXPECT_TRUE (items.getItem().isEnabled) << items.getItem().text;
+}
 } // namespace

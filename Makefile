@@ -95,7 +95,7 @@ demo: build
 	tools/demo.sh $(BUILD)
 
 # The Debian package of the Release build, and its test: installed into a scratch root, run in
-# hosts from there, removed.
+# hosts from there, removed; then installed by apt into a minimal Debian 12 and run there.
 package: build
 	tools/install-deps.sh package
 	packaging/deb/make-deb.sh $(BUILD)

@@ -28,3 +28,45 @@ elseif(PALIMORA_SANITIZE)
         add_compile_options(-fno-sanitize-recover=all)
     endif()
 endif()
+
+# The Release build for Linux takes Debian's hardening flags, as a Debian package is built with:
+# dpkg-buildflags with DEB_BUILD_MAINT_OPTIONS=hardening=+all (stack protector, _FORTIFY_SOURCE,
+# format-string checks; relro and bind-now at link time). Only the hardening flags are taken:
+# Debian's default "-g -O2" would come after CMake's Release "-O3" and override it (audio output
+# must stay the same), and the reproducible-build flags are left out. Not for the Windows cross
+# build (a Linux toolchain's flags) nor the sanitizer builds (RelWithDebInfo; ASan and fortified
+# functions do not mix).
+option(PALIMORA_HARDENING "Debian's hardening flags in the Linux Release build" ON)
+if(PALIMORA_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING
+   AND NOT PALIMORA_SANITIZE)
+    find_program(DPKG_BUILDFLAGS dpkg-buildflags)
+    if(NOT DPKG_BUILDFLAGS)
+        message(FATAL_ERROR "dpkg-buildflags not found: install dpkg-dev (tools/install-deps.sh build), "
+                            "or configure with -DPALIMORA_HARDENING=OFF")
+    endif()
+    set(_palimora_hardening_env
+        "DEB_BUILD_MAINT_OPTIONS=hardening=+all reproducible=-all"
+        "DEB_CFLAGS_MAINT_STRIP=-g -O2" "DEB_CXXFLAGS_MAINT_STRIP=-g -O2")
+    foreach(_flags CFLAGS CXXFLAGS CPPFLAGS LDFLAGS)
+        execute_process(
+            COMMAND ${CMAKE_COMMAND} -E env ${_palimora_hardening_env} ${DPKG_BUILDFLAGS} --get ${_flags}
+            OUTPUT_VARIABLE _value OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        separate_arguments(PALIMORA_HARDENING_${_flags} UNIX_COMMAND "${_value}")
+    endforeach()
+    list(JOIN PALIMORA_HARDENING_CXXFLAGS " " _cxx)
+    list(JOIN PALIMORA_HARDENING_CPPFLAGS " " _cpp)
+    list(JOIN PALIMORA_HARDENING_LDFLAGS " " _ld)
+    message(STATUS "Release hardening (dpkg-buildflags): ${_cxx} ${_cpp}; linking: ${_ld}")
+    foreach(_flag IN LISTS PALIMORA_HARDENING_CFLAGS)
+        add_compile_options("$<$<AND:$<CONFIG:Release>,$<COMPILE_LANGUAGE:C>>:${_flag}>")
+    endforeach()
+    foreach(_flag IN LISTS PALIMORA_HARDENING_CXXFLAGS)
+        add_compile_options("$<$<AND:$<CONFIG:Release>,$<COMPILE_LANGUAGE:CXX>>:${_flag}>")
+    endforeach()
+    foreach(_flag IN LISTS PALIMORA_HARDENING_CPPFLAGS)
+        add_compile_options("$<$<CONFIG:Release>:${_flag}>")
+    endforeach()
+    foreach(_flag IN LISTS PALIMORA_HARDENING_LDFLAGS)
+        add_link_options("$<$<CONFIG:Release>:${_flag}>")
+    endforeach()
+endif()

@@ -3,12 +3,13 @@
 # Usage: tools/install-deps.sh GROUP...   (groups: build test host render package windows installer)
 set -eu
 
-pkgs_build="cmake g++ make ccache pkg-config juce-modules-source fst-dev \
+pkgs_build="cmake g++ make ccache pkg-config dpkg-dev juce-modules-source fst-dev \
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libx11-dev \
   libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libxcomposite-dev libgl-dev \
   lv2-dev liblilv-dev libgtest-dev libgmock-dev libbenchmark-dev python3 python3-pil python3-numpy \
   fonts-liberation zlib1g-dev libpng-dev patch"
-pkgs_test="clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils xsettingsd imagemagick lintian desktop-file-utils"
+pkgs_test="clang clang-format libclang-rt-14-dev xvfb xauth xdotool x11-utils xsettingsd imagemagick lintian desktop-file-utils \
+  debootstrap"
 pkgs_host="ardour audacity jalv jackd2 sordi ffmpeg"
 pkgs_render="espeak-ng sox libflac-dev"
 pkgs_package="dpkg-dev help2man"

@@ -580,8 +580,10 @@ int main (int argc, char** argv)
 
     if (hostDisplay != nullptr)
         XCloseDisplay (hostDisplay);
+    // A scratch folder that cannot be removed fails nothing.
+    std::error_code notRemoved;
     if (result == 0)
-        std::system (("rm -rf " + shellQuoted (scratchFolder)).c_str());
+        std::filesystem::remove_all (scratchFolder, notRemoved);
     else
         std::fprintf (stderr, "pictures kept in %s\n", folder);
     for (const auto& [request, count] : xErrorsByRequest)

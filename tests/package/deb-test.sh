@@ -3,7 +3,8 @@
 # and checks it there: lintian finds no error, every file sits where it belongs, the declared
 # dependencies cover every library the binaries link against, Ardour's scanners read the installed VST 2
 # and VST3, jalv runs the installed LV2, the programs start; then removes it and checks that
-# nothing of it is left.
+# nothing of it is left. Last, minimal-system-test.sh installs it with apt into a bare Debian 12
+# and runs it there (as root, through sudo when not run as root; it needs the network).
 # Usage: tests/package/deb-test.sh PATH/palimora_VERSION_ARCH.deb
 set -eu
 
@@ -132,6 +133,14 @@ remove_package() {
   ! dpkg --root="$root" --status palimora >/dev/null 2>&1 || fail "dpkg still knows the package"
 }
 
+# What apt brings along with the package must be enough on a system that has nothing else.
+check_on_minimal_system() {
+  echo "== on a minimal Debian 12"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  $sudo "$here/minimal-system-test.sh" "$deb" || fail "on a minimal Debian 12"
+}
+
 check_lintian
 install_package
 check_file_list
@@ -139,6 +148,7 @@ check_dependencies
 check_programs
 check_in_hosts
 remove_package
+check_on_minimal_system
 
 if [ "$failures" -ne 0 ]; then
   echo "package test: $failures failed"

@@ -28,10 +28,7 @@ UlvaneAudioProcessor::UlvaneAudioProcessor()
 {
     addParameters();
 
-    // The VST 2 and VST3 wrappers pass a latency change on by posting a message, which the audio
-    // thread must not do.
-    latencyReporter =
-        std::make_unique<LatencyReporter> (*this, wrapperType == wrapperType_VST || wrapperType == wrapperType_VST3);
+    latencyReporter = std::make_unique<LatencyReporter> (*this);
 
     for (auto* parameter :
          std::initializer_list<juce::AudioProcessorParameter*> { timeAlignParam, modeParam, maxSizeParam })
@@ -44,6 +41,11 @@ void UlvaneAudioProcessor::parameterValueChanged (int, float)
 {
     if (restoresUnderway.load() == 0 && juce::MessageManager::existsAndIsCurrentThread())
         tellHostLatencyOfSettings();
+}
+
+int UlvaneAudioProcessor::latencyOfLastBlock() const noexcept
+{
+    return latencyReporter->latestLatency();
 }
 
 void UlvaneAudioProcessor::tellHostLatencyOfSettings()

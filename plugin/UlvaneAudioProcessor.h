@@ -7,6 +7,7 @@
 #include "engine/ReverseEngine.h"
 #include "engine/SmoothedDelayLine.h"
 #include "plugin/AudioParameterFloatTextScaled.h"
+#include "plugin/AudioThreadLatency.h"
 #include "plugin/ParameterTables.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,7 +20,9 @@
 
 class LatencyReporter;
 
-class UlvaneAudioProcessor : public juce::AudioProcessor, private juce::AudioProcessorParameter::Listener
+class UlvaneAudioProcessor : public juce::AudioProcessor,
+                             public AudioThreadLatency,
+                             private juce::AudioProcessorParameter::Listener
 {
 public:
     UlvaneAudioProcessor();
@@ -57,6 +60,8 @@ public:
     bool restoreState (const void* data, int sizeInBytes);
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    int latencyOfLastBlock() const noexcept override;
 
     // Block processing helpers (engine/UlvaneAudioProcessorAudio.cpp).
     BlockSettings readSettings() const;
@@ -137,7 +142,7 @@ private:
 
     // Time Align, Trigger Mode and Max Size decide the latency. Changed on the message thread (the
     // window, a host whose interface thread it is), it reaches the host at once; changed elsewhere,
-    // which may be the host's audio thread, it waits for the next block.
+    // which may be the host's audio thread, it waits for the next block, which hands it over.
     void parameterValueChanged (int parameterIndex, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 

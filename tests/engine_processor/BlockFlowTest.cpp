@@ -95,7 +95,7 @@ TEST (BlockFlow, ReportedLatencyIsTheLongestPossibleSegment)
         h.prepare();
         EXPECT_EQ (h.processor.getLatencySamples(), c.latency) << c.name << ", after prepareToPlay";
         h.runSilence (64);
-        EXPECT_EQ (h.processor.getLatencySamples(), c.latency) << c.name << ", after a block";
+        EXPECT_EQ (h.processor.latencyOfLastBlock(), c.latency) << c.name << ", after a block";
     }
 }
 
@@ -137,12 +137,12 @@ TEST (BlockFlow, AParameterChangedMidBlockTakesEffectWholeAtTheNext)
         playHead.duringTheBlock = [&] { *h.processor.modeParam = c.to; };
         h.runSilence (512);
         EXPECT_EQ (indexOf (h.processor.engines[0].getTimeMode()), c.from);
-        EXPECT_EQ (h.processor.getLatencySamples(), c.latencyFrom) << "the block ran on mode " << c.from;
+        EXPECT_EQ (h.processor.latencyOfLastBlock(), c.latencyFrom) << "the block ran on mode " << c.from;
         EXPECT_EQ (h.processor.alignOffset, c.latencyFrom - h.processor.engines[0].getSegmentLength());
 
         h.runSilence (512);
         EXPECT_EQ (indexOf (h.processor.engines[0].getTimeMode()), c.to);
-        EXPECT_EQ (h.processor.getLatencySamples(), c.latencyTo);
+        EXPECT_EQ (h.processor.latencyOfLastBlock(), c.latencyTo);
     }
 }
 
@@ -151,10 +151,10 @@ TEST (BlockFlow, SwitchingTimeAlignOnInBeatModeReportsOneBar)
     Harness h;
     h.prepare();
     h.runSilence (64);
-    EXPECT_EQ (h.processor.getLatencySamples(), 0);
+    EXPECT_EQ (h.processor.latencyOfLastBlock(), 0);
     *h.processor.timeAlignParam = true;
     h.runSilence (64);
-    EXPECT_EQ (h.processor.getLatencySamples(), 88200);
+    EXPECT_EQ (h.processor.latencyOfLastBlock(), 88200);
 }
 
 TEST (BlockFlow, BeatGridRestartsWhenTheTransportStarts)
@@ -217,7 +217,7 @@ TEST (BlockFlow, TimeAlignDelaysTheDrySignalByExactlyTheReportedLatency)
         *h.processor.maxSizeParam = c.maxSize;
         *h.processor.sizeParam = 0.3f;
         h.prepare();
-        ASSERT_EQ (h.processor.getLatencySamples(), c.latency);
+        ASSERT_EQ (h.processor.latencyOfLastBlock(), c.latency);
 
         const int length = c.latency + 30000;
         const Channels input { noise (length, 3), noise (length, 4) };

@@ -25,7 +25,7 @@ TEST (HostFaults, UnusableTempoKeepsTheLastLengthAndLatency)
         h.prepare();
         h.runSilence (512);
         ASSERT_EQ (h.processor.engines[0].getSegmentLength(), 11025);
-        ASSERT_EQ (h.processor.getLatencySamples(), 88200);
+        ASSERT_EQ (h.processor.latencyOfLastBlock(), 88200);
 
         h.playHead.bpm = bpm;
         h.runSilence (30000);
@@ -36,11 +36,11 @@ TEST (HostFaults, UnusableTempoKeepsTheLastLengthAndLatency)
             EXPECT_EQ (engine.getPendingLength(), -1) << bpm;
         }
 
-        EXPECT_EQ (h.processor.getLatencySamples(), 88200) << bpm;
+        EXPECT_EQ (h.processor.latencyOfLastBlock(), 88200) << bpm;
 
         h.playHead.bpm = 60.0;
         h.runSilence (512);
-        EXPECT_EQ (h.processor.getLatencySamples(), 176400) << bpm << ": a usable tempo takes over again";
+        EXPECT_EQ (h.processor.latencyOfLastBlock(), 176400) << bpm << ": a usable tempo takes over again";
     }
 }
 
@@ -51,7 +51,7 @@ TEST (HostFaults, PositionWithoutTempoCountsAsOneHundredTwentyBpm)
     h.playHead.bpm.reset();
     h.prepare();
     h.runSilence (64);
-    EXPECT_EQ (h.processor.getLatencySamples(), 88200);
+    EXPECT_EQ (h.processor.latencyOfLastBlock(), 88200);
     EXPECT_EQ (h.processor.engines[0].getSegmentLength(), 22050);
 }
 
@@ -69,7 +69,7 @@ TEST (HostFaults, BlocksWithoutAPositionKeepTheLastOneGiven)
     for (int block = 0; block < 20; ++block)
     {
         h.runSilence (256);
-        ASSERT_EQ (h.processor.getLatencySamples(), 96000) << "one bar at 120 BPM, block " << block;
+        ASSERT_EQ (h.processor.latencyOfLastBlock(), 96000) << "one bar at 120 BPM, block " << block;
         ASSERT_TRUE (h.processor.wasPlaying);
     }
 
@@ -174,7 +174,7 @@ TEST (HostFaults, UnusableSampleRatesAreClampedIntoTheSupportedRange)
                 ASSERT_TRUE (std::isfinite (x)) << c.requested;
 
         // One second with "Medium", at most what the Time Align lines delay (767999 samples).
-        EXPECT_EQ (h.processor.getLatencySamples(), std::min ((int) c.used, 767999)) << c.requested;
+        EXPECT_EQ (h.processor.latencyOfLastBlock(), std::min ((int) c.used, 767999)) << c.requested;
     }
 }
 
@@ -199,7 +199,7 @@ TEST (HostFaults, ReportedLatencyIsTheDryDelayEvenBeyondTheLines)
         const int length = latency + 20000;
         const Channels input { noise (length, 1), noise (length, 2) };
         const auto output = h.run (input, 512);
-        ASSERT_EQ (h.processor.getLatencySamples(), latency) << c.bpm << " BPM";
+        ASSERT_EQ (h.processor.latencyOfLastBlock(), latency) << c.bpm << " BPM";
 
         for (size_t ch = 0; ch < 2; ++ch)
             for (int i = latency; i < length; ++i)

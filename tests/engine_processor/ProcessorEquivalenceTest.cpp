@@ -148,7 +148,7 @@ TEST_P (ProcessorEquivalence, BlocksMatchTheSampleBySampleDefinition)
             ASSERT_EQ (enginetest::firstDifference (buffer.getReadPointer (ch), expected[(size_t) ch].data(), n), -1)
                 << s.name << ": block " << block << ", channel " << ch;
 
-        ASSERT_EQ (h.processor.getLatencySamples(), model.latency) << s.name << ": block " << block;
+        ASSERT_EQ (h.processor.latencyOfLastBlock(), model.latency) << s.name << ": block " << block;
     }
 }
 

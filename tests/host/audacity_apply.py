@@ -1,16 +1,21 @@
-"""Applies the VST 2 build in Audacity with Time Align on and compares the result with palimora-render.
+"""Applies a build of Palimora in Audacity and compares the result with palimora-render.
 
-Audacity resumes the plug-in, restores the state it keeps for it, reads the latency once and drops
-that many samples from the front of the result. The result must be the render with the latency
-compensated, sample for sample: a latency the plug-in told Audacity too late leaves it one latency
-late instead.
+VST 2, with Time Align on: Audacity resumes the plug-in, restores the state it keeps for it, reads
+the latency once and drops that many samples from the front of the result. The result must be the
+render with the latency compensated, sample for sample: a latency the plug-in told Audacity too late
+leaves it one latency late instead.
+
+LV2: Audacity must load the bundle at all (it passes its block lengths as 8-byte integers) and offer
+it as an effect; it shows no control of a plug-in whose parameters are not ports, so the plug-in runs
+on its defaults, and the result must be the render of the defaults, sample for sample.
 
 Audacity is driven through its scripting module (mod-script-pipe) in a home folder of its own, on
 the X display the caller gives. Its first start in a new home scans for plug-ins and takes no
 commands, so it is started twice. Its pipes are named after the user alone, so one run at a time;
 another Audacity of the same user holding them makes the test skip (exit status 77).
 
-Usage: audacity_apply.py PALIMORA_VST_SO PALIMORA_RENDER
+Usage: audacity_apply.py vst PALIMORA_VST_SO PALIMORA_RENDER
+       audacity_apply.py lv2 PALIMORA_LV2_BUNDLE PALIMORA_RENDER
 """
 
 import base64
@@ -37,6 +42,7 @@ SETTINGS_KEY = base64.b64encode(b"Effect_VST_Vexmoor Industries_Palimora").decod
 FLOAT_WAV = 6  # libsndfile's 32-bit float subtype, which Audacity's WAV export takes from its settings
 START_SECONDS = 180  # a loaded machine scanning every plug-in it has
 COMMAND_SECONDS = 120
+LV2_URI = "https://vexmoor.invalid/plugins/palimora"
 
 
 def fail(message):
@@ -177,7 +183,7 @@ def run_render(render, source, output, *options):
     subprocess.run([render, source, output, "--quiet", "--format", "float", *options], check=True)
 
 
-def scan_for_plugins(home):
+def scan_for_plugins(home, registered_as):
     """The first start: Audacity finds the plug-in and registers it, then is closed again. It keeps
     the unsaved project it had open for recovery; forgetting it spares the second start the
     recovery dialog."""
@@ -185,7 +191,7 @@ def scan_for_plugins(home):
     try:
         registry = config_file(home, "pluginregistry.cfg")
         audacity.wait_until(
-            lambda: os.path.exists(registry) and "Palimora.so" in open(registry, errors="replace").read(),
+            lambda: os.path.exists(registry) and registered_as in open(registry, errors="replace").read(),
             "Audacity did not register the plug-in",
         )
     finally:
@@ -199,8 +205,33 @@ def scan_for_plugins(home):
     os.makedirs(temporary)
 
 
+def install_vst(home, plugin, render, source, reference):
+    """Millisecond, Medium, Time Align on (a latency of 44100 samples), kept by Audacity as the
+    plug-in's current settings. Gives the render one latency late, which Audacity's result would
+    equal if the latency reached it too late."""
+    os.makedirs(os.path.join(home, ".vst"))
+    shutil.copy(plugin, os.path.join(home, ".vst", "Palimora.so"))
+    state_file = os.path.join(home, "state.bin")
+    uncompensated = os.path.join(home, "uncompensated.wav")
+    run_render(render, source, reference, "--mode", "millisecond", "--max-size", "medium", "--time-align", "on",
+               "--compensate", "--save-state", state_file)
+    run_render(render, source, uncompensated, "--state", state_file)
+    return "Palimora.so", lambda: write_plugin_state(home, open(state_file, "rb").read()), uncompensated
+
+
+def install_lv2(home, bundle, render, source, reference):
+    """The bundle alone on Audacity's LV2 path, run on its defaults."""
+    shutil.copytree(bundle, os.path.join(home, ".lv2", "Palimora.lv2"))
+    os.environ["LV2_PATH"] = os.path.join(home, ".lv2")
+    run_render(render, source, reference)
+    return LV2_URI, lambda: None, None
+
+
+INSTALLERS = {"vst": install_vst, "lv2": install_lv2}
+
+
 def main():
-    plugin, render = sys.argv[1:3]
+    kind, plugin, render = sys.argv[1:4]
     if pipe_holders():
         print(f"skipped: another Audacity holds {PIPE_TO}")
         return SKIPPED
@@ -210,23 +241,14 @@ def main():
 
     home = tempfile.mkdtemp(prefix="palimora-audacity-")
     try:
-        os.makedirs(os.path.join(home, ".vst"))
         os.makedirs(os.path.join(home, "tmp"))
-        shutil.copy(plugin, os.path.join(home, ".vst", "Palimora.so"))
         source = os.path.join(home, "in.wav")
-        write_noise(source)
-
-        # Millisecond, Medium, Time Align on (a latency of 44100 samples), and the state the plug-in
-        # writes for those settings.
-        state_file = os.path.join(home, "state.bin")
         reference = os.path.join(home, "reference.wav")
-        uncompensated = os.path.join(home, "uncompensated.wav")
-        run_render(render, source, reference, "--mode", "millisecond", "--max-size", "medium", "--time-align", "on",
-                   "--compensate", "--save-state", state_file)
-        run_render(render, source, uncompensated, "--state", state_file)
+        write_noise(source)
+        registered_as, write_state, late = INSTALLERS[kind](home, plugin, render, source, reference)
         write_settings(home)
-        scan_for_plugins(home)
-        write_plugin_state(home, open(state_file, "rb").read())
+        scan_for_plugins(home, registered_as)
+        write_state()
 
         result = os.path.join(home, "audacity.wav")
         audacity = Audacity(home)
@@ -243,16 +265,18 @@ def main():
             audacity.close()
 
         got, want = read_float_wav(result), read_float_wav(reference)
+        if np.array_equal(want, read_float_wav(source)):
+            fail("the render leaves the input as it is, so the comparison would prove nothing")
         if got.shape != want.shape:
             fail(f"Audacity gave {got.shape[0]} frames, the render {want.shape[0]}")
         differing = int(np.count_nonzero(got != want))
         if differing:
-            late = np.array_equal(got, read_float_wav(uncompensated))
+            one_latency_late = late is not None and np.array_equal(got, read_float_wav(late))
             fail(
-                f"{differing} of {got.size} samples differ from palimora-render --compensate"
-                + (": Audacity's result is the render left one latency late" if late else "")
+                f"{differing} of {got.size} samples differ from palimora-render"
+                + (": Audacity's result is the render left one latency late" if one_latency_late else "")
             )
-        print(f"Audacity's result equals palimora-render --compensate: {got.shape[0]} frames")
+        print(f"Audacity's result through the {kind} build equals palimora-render's: {got.shape[0]} frames")
         return 0
     finally:
         shutil.rmtree(home, ignore_errors=True)

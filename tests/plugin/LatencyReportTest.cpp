@@ -1,7 +1,8 @@
 // The latency a host reads right after a restore, a prepare or a parameter change on the message
 // thread is already the one the new settings give: no block has to run and no message loop turn
 // first. Changes made anywhere else wait for the next block, as the audio thread may be where they
-// come from.
+// come from; the block hands its latency over without telling anyone, and the message thread tells
+// the host.
 
 #include "tests/engine_processor/ProcessorHarness.h"
 
@@ -131,7 +132,7 @@ TEST (LatencyReport, ARestoreTellsTheHostBeforeItReturns)
 
         // The block agrees with what the host was told.
         h.runSilence (512);
-        EXPECT_EQ (h.processor.getLatencySamples(), c.latency) << c.name << ", after a block";
+        EXPECT_EQ (h.processor.latencyOfLastBlock(), c.latency) << c.name << ", after a block";
     }
 }
 
@@ -174,8 +175,9 @@ TEST (LatencyReport, ARestoreOffTheMessageThreadTellsTheHostOnItsOwnThread)
 }
 
 // A parameter set on a thread other than the message thread may be set on the host's audio thread,
-// where telling the host would allocate: the next block tells it.
-TEST (LatencyReport, AParameterChangedElsewhereWaitsForTheNextBlock)
+// where telling the host would allocate and lock. Neither that thread nor the next block's tells
+// the host: the block hands the latency over, and the message thread tells the host on its next turn.
+TEST (LatencyReport, AParameterChangedElsewhereReachesTheHostFromTheMessageThread)
 {
     Harness h;
     h.prepare (44100.0, 512);
@@ -187,6 +189,15 @@ TEST (LatencyReport, AParameterChangedElsewhereWaitsForTheNextBlock)
     EXPECT_FALSE (log.heardOn (hostThread));
     EXPECT_EQ (h.processor.getLatencySamples(), 0);
 
-    h.runSilence (512);
-    EXPECT_EQ (h.processor.getLatencySamples(), 44100);
+    std::thread audio ([&] { h.runSilence (512); });
+    const auto audioThread = audio.get_id();
+    audio.join();
+    EXPECT_FALSE (log.heardOn (audioThread));
+    EXPECT_EQ (h.processor.latencyOfLastBlock(), 44100);
+
+    for (int turn = 0; turn < 500 && log.heard().empty(); ++turn)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+
+    EXPECT_EQ (log.heard(), std::vector<int> { 44100 });
+    EXPECT_TRUE (log.heardOn (std::this_thread::get_id()));
 }

@@ -1,0 +1,246 @@
+// What one instance of the built VST 2 binary costs a host, printed, never judged: memory and CPU
+// of an instance that plays without a window, and with its window open at 100 % or 200 % (the
+// host's scale opcode) the time to the first painted frame, the peak memory and the CPU the idle
+// window takes. Each figure comes from a process of its own, so run it once per case:
+//
+//   palimora_vst2_weight_bench PALIMORA_VST_SO              (no window)
+//   palimora_vst2_weight_bench PALIMORA_VST_SO --window 200 (needs an X display: tests/e2e/with-xvfb.sh)
+
+#include "PluginModule.h"
+#include "Vst2Abi.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+
+// Last: Xlib defines plain macros (None, Bool, Status) that clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace vst2abi;
+
+namespace
+{
+constexpr std::int32_t editorRectangle = 13, openEditor = 14, closeEditor = 15, idleEditor = 19, setSampleRate = 10,
+                       setBlockSize = 11, mainsChanged = 12, vendorSpecific = 50, presonus = 0x50726553 /* PreS */,
+                       contentScale = 0x41654373 /* AeCs */;
+constexpr std::int32_t hostVersion = 1, hostSizeWindow = 15, hostCanDo = 37;
+constexpr double sampleRate = 44100.0;
+constexpr int blockSize = 441; // 10 ms
+constexpr auto playingTime = std::chrono::seconds (3);
+constexpr auto idleTime = std::chrono::seconds (5);
+constexpr auto hostIdleInterval = std::chrono::milliseconds (15);
+
+struct EditorRect
+{
+    std::int16_t top, left, bottom, right;
+};
+
+Display* display = nullptr;
+Window hostWindow = 0;
+
+// Under a bare X server (no window manager) some of the plug-in's window property requests fail;
+// Xlib's default handler would end the whole process for that.
+int ignoreXError (Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+std::intptr_t hostCallback (Effect*, std::int32_t opcode, std::int32_t index, std::intptr_t value, void* ptr, float)
+{
+    switch (opcode)
+    {
+        case hostVersion: return 2400;
+        case hostSizeWindow:
+            if (display != nullptr)
+                XResizeWindow (display, hostWindow, (unsigned) index, (unsigned) value);
+            return 1;
+        case hostCanDo: return ptr != nullptr && std::strcmp (static_cast<const char*> (ptr), "sizeWindow") == 0;
+        default: return 0;
+    }
+}
+
+double cpuSeconds()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    const auto seconds = [] (const timeval& t) { return (double) t.tv_sec + (double) t.tv_usec * 1.0e-6; };
+    return seconds (usage.ru_utime) + seconds (usage.ru_stime);
+}
+
+// A line of /proc/self/status in MB ("VmRSS", "VmHWM"), or how many threads run ("Threads").
+double statusValue (const std::string& key)
+{
+    std::ifstream status ("/proc/self/status");
+    for (std::string line; std::getline (status, line);)
+        if (line.rfind (key + ":", 0) == 0)
+        {
+            const auto value = std::strtod (line.c_str() + key.size() + 1, nullptr);
+            return key == "Threads" ? value : value / 1024.0;
+        }
+    return -1.0;
+}
+
+double secondsSince (std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+}
+
+// Blocks of noise at the pace a host plays them, for `duration`.
+void play (Effect* effect, std::chrono::steady_clock::duration duration)
+{
+    std::vector<float> left (blockSize), right (blockSize), outLeft (blockSize), outRight (blockSize);
+    float* inputs[] { left.data(), right.data() };
+    float* outputs[] { outLeft.data(), outRight.data() };
+    unsigned seed = 1;
+    const auto end = std::chrono::steady_clock::now() + duration;
+    for (auto next = std::chrono::steady_clock::now(); next < end; next += std::chrono::milliseconds (10))
+    {
+        for (int i = 0; i < blockSize; ++i)
+        {
+            seed = seed * 1664525u + 1013904223u;
+            left[(size_t) i] = right[(size_t) i] = (float) (seed >> 8) / 16777216.0f - 0.5f;
+        }
+        effect->processReplacing (effect, inputs, outputs, blockSize);
+        std::this_thread::sleep_until (next);
+    }
+}
+
+// True once the host window has the editor's size and most of a sparse grid over it is no longer
+// the black it was made with.
+bool windowIsPainted (int width, int height)
+{
+    XSync (display, False);
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (display, hostWindow, &attributes) == 0 || attributes.width != width
+        || attributes.height != height)
+        return false;
+
+    XImage* image = XGetImage (display, hostWindow, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return false;
+
+    int painted = 0, looked = 0;
+    for (int y = 8; y < height; y += 16)
+        for (int x = 8; x < width; x += 16, ++looked)
+            painted += XGetPixel (image, x, y) != 0 ? 1 : 0;
+    XDestroyImage (image);
+    return painted * 2 > looked;
+}
+
+void hostIdle (PluginModule& plugin)
+{
+    plugin.call (idleEditor);
+    while (XPending (display) > 0)
+    {
+        XEvent event;
+        XNextEvent (display, &event);
+    }
+    std::this_thread::sleep_for (hostIdleInterval);
+}
+
+int benchWithoutWindow (PluginModule& plugin, double cpuBeforeLoad, double threadsBeforeLoad)
+{
+    play (plugin.effect, playingTime);
+    std::printf ("no window, after %d s of 10 ms blocks: resident %.1f MB, peak %.1f MB, CPU since loading %.3f s, "
+                 "threads started %.0f\n",
+                 (int) playingTime.count(), statusValue ("VmRSS"), statusValue ("VmHWM"), cpuSeconds() - cpuBeforeLoad,
+                 statusValue ("Threads") - threadsBeforeLoad);
+    return 0;
+}
+
+int benchWithWindow (PluginModule& plugin, int percent)
+{
+    display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+    {
+        std::fprintf (stderr, "no X display: run under tests/e2e/with-xvfb.sh\n");
+        return 1;
+    }
+    XSetErrorHandler (ignoreXError);
+    const int width = 593 * percent / 100, height = 610 * percent / 100;
+    hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 593, 610, 0, BlackPixel (display, 0),
+                                      BlackPixel (display, 0));
+    XMapWindow (display, hostWindow);
+    XSync (display, False);
+
+    // As a host that knows its scale before the window opens: it asks for the editor's size and
+    // makes its window that size before it opens the editor in it.
+    const auto requested = std::chrono::steady_clock::now();
+    const auto cpuAtRequest = cpuSeconds();
+    plugin.call (vendorSpecific, presonus, contentScale, nullptr, (float) percent / 100.0f);
+    EditorRect* rect = nullptr;
+    if (plugin.call (editorRectangle, 0, 0, &rect) != 0 && rect != nullptr)
+        XResizeWindow (display, hostWindow, (unsigned) (rect->right - rect->left),
+                       (unsigned) (rect->bottom - rect->top));
+    plugin.call (openEditor, 0, 0, reinterpret_cast<void*> (hostWindow));
+
+    while (! windowIsPainted (width, height))
+    {
+        if (secondsSince (requested) > 60.0)
+        {
+            XWindowAttributes attributes {};
+            XGetWindowAttributes (display, hostWindow, &attributes);
+            std::fprintf (stderr, "the %d x %d window was not painted within a minute; the host window is %d x %d\n",
+                          width, height, attributes.width, attributes.height);
+            return 1;
+        }
+        hostIdle (plugin);
+    }
+    const auto firstFrame = secondsSince (requested);
+    const auto firstFrameCpu = cpuSeconds() - cpuAtRequest;
+
+    // Let the first frame's aftermath settle, then take the idle window's share of a core.
+    for (const auto settle = std::chrono::steady_clock::now(); secondsSince (settle) < 1.0;)
+        hostIdle (plugin);
+    const auto idleStart = std::chrono::steady_clock::now();
+    const auto cpuAtIdleStart = cpuSeconds();
+    while (std::chrono::steady_clock::now() - idleStart < idleTime)
+        hostIdle (plugin);
+    const auto idleShare = (cpuSeconds() - cpuAtIdleStart) / secondsSince (idleStart);
+
+    std::printf ("window at %d %%: first painted frame %.3f s after the request (%.3f s of CPU), idle %.2f %% of a "
+                 "core, resident %.1f MB, peak %.1f MB\n",
+                 percent, firstFrame, firstFrameCpu, 100.0 * idleShare, statusValue ("VmRSS"), statusValue ("VmHWM"));
+
+    plugin.call (closeEditor);
+    XDestroyWindow (display, hostWindow);
+    XCloseDisplay (display);
+    display = nullptr;
+    return 0;
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    const bool withWindow = argc == 4 && std::strcmp (argv[2], "--window") == 0;
+    if (argc != 2 && ! withWindow)
+    {
+        std::fprintf (stderr, "usage: %s PALIMORA_VST_SO [--window PERCENT]\n", argv[0]);
+        return 2;
+    }
+
+    // The plug-in's message thread and this host both talk to Xlib.
+    XInitThreads();
+    const auto cpuBeforeLoad = cpuSeconds();
+    const auto threadsBeforeLoad = statusValue ("Threads");
+    PluginModule plugin (argv[1], hostCallback);
+    if (! plugin.isLoaded())
+    {
+        std::fprintf (stderr, "%s\n", plugin.loadError.c_str());
+        return 1;
+    }
+    plugin.call (setSampleRate, 0, 0, nullptr, (float) sampleRate);
+    plugin.call (setBlockSize, 0, blockSize);
+    plugin.call (mainsChanged, 0, 1);
+
+    return withWindow ? benchWithWindow (plugin, std::atoi (argv[3]))
+                      : benchWithoutWindow (plugin, cpuBeforeLoad, threadsBeforeLoad);
+}

@@ -1,11 +1,16 @@
 """How a picture is stored in the binaries, and the exact way back to the picture drawn.
 
-Most pictures are stored as the generator draws them. The mode knobs are not: they made up most
-of the binaries' bytes and differ only in their inlay, so `catalogue.SHARED_BODY` names a strip
-whose pixels they take, and each stores only the box of pixels that differ from it in each frame,
-as the very pixels that replace it (nothing is blended).
+Most pictures are stored as the generator draws them. Two kinds are not, because PNG stores
+them badly and they made up most of the binaries' bytes:
 
-The stored PNG holds cells in a grid and a private ancillary chunk, `vxSt`, that
+- The mode knobs differ only in their inlay, so `catalogue.SHARED_BODY` names a strip whose
+  pixels they take, and each stores only the box of pixels that differ from it in each frame, as
+  the very pixels that replace it (nothing is blended).
+- A film strip whose frames compress clearly better side by side is stored as its frames in one
+  row: deflate then finds the previous frame within its 32 KB window, which in a tall strip lies
+  a whole frame back. Each strip is encoded both ways and the row kept only where it pays.
+
+Either way the stored PNG holds cells in a grid and a private ancillary chunk, `vxSt`, that
 says how to put them back (image decoders skip such chunks). Its text is ASCII tokens:
 
     frame W H frames N columns C cell CW CH [base FILE] [boxes X Y W H ...]
@@ -24,6 +29,9 @@ from PIL import Image, PngImagePlugin
 from . import catalogue, draw
 
 CHUNK = b"vxSt"
+# A row of frames is kept only when its PNG is at most this share of the strip's: a smaller gain
+# is not worth the unpacking when a window opens.
+GRID_PAYS = 0.9
 # Fixtures of the pictures as drawn are written fast: only a test reads them.
 PLAIN_COMPRESSION = 1
 
@@ -110,20 +118,32 @@ def _patched(name, image, body_image, frames):
     return _png(_like(image, _grid(cells, frames)), layout)
 
 
+def _gridded(image, frames, drawn_size):
+    """The strip's frames in one row, or None where that does not pay against the `drawn_size`
+    bytes of its PNG as drawn."""
+    if frames == 1:
+        return None
+    pixels = np.asarray(image)
+    frame_size = (pixels.shape[1], pixels.shape[0] // frames)
+    row = _png(_like(image, _grid(_frames(pixels, frames), frames)),
+               _layout(frame_size, frames, frames, frame_size))
+    return row if len(row) <= GRID_PAYS * drawn_size else None
+
+
 def store(images):
     """{file: stored PNG bytes} for one family's {file: image}, and {file: PNG bytes as drawn}
     for each picture whose stored form is not its PNG as drawn."""
     if set(catalogue.SHARED_BODY) & set(catalogue.SHARED_BODY.values()):
-        raise ValueError("a shared body must be stored whole, not over another strip")
+        raise ValueError("a shared body must not be stored over another strip itself")
     stored, plain = {}, {}
     for name, image in images.items():
         frames = catalogue.BY_FILE[name].frames
-        form = None
         if name in catalogue.SHARED_BODY:
-            form = _patched(name, image, images[catalogue.SHARED_BODY[name]], frames)
-        if form is None:
-            stored[name] = draw.png_bytes(image)
+            drawn, form = None, _patched(name, image, images[catalogue.SHARED_BODY[name]], frames)
         else:
-            stored[name] = form
+            drawn = draw.png_bytes(image)
+            form = _gridded(image, frames, len(drawn))
+        stored[name] = drawn if form is None else form
+        if form is not None:
             plain[name] = _png(image, compress_level=PLAIN_COMPRESSION)
     return stored, plain

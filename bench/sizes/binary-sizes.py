@@ -30,9 +30,11 @@ def stripped_size(strip, path):
 
 
 def embedded_sizes(header):
-    """The size of every resource the embedding step's header declares."""
+    """The size of every resource the embedding step's header declares (the count of resources
+    is declared the same way, and left out)."""
     with open(header) as text:
-        return [int(size) for size in re.findall(r"const int \w+Size = (\d+);", text.read())]
+        declared = re.findall(r"const int (\w+)Size = (\d+);", text.read())
+    return [int(size) for name, size in declared if name != "namedResourceList"]
 
 
 def main(argv=None):

@@ -15,6 +15,7 @@ tests compare the two.
 
 import argparse
 import concurrent.futures
+import contextlib
 import glob
 import hashlib
 import importlib
@@ -83,11 +84,18 @@ def write_files(out_dir, files):
             out.write(data)
 
 
+def forget_plain(out_dir, names):
+    """Removes the copies as drawn of `names`, so that a picture stored as drawn since the last
+    run leaves none behind, and those of other families stay."""
+    for name in names:
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(os.path.join(out_dir, PLAIN_DIR, name))
+
+
 def write_all(out_dir, families, jobs, density):
     stored, plain = render_all(families, jobs, density)
     write_files(out_dir, stored)
-    # A picture stored as drawn since the last run leaves no stale copy behind.
-    shutil.rmtree(os.path.join(out_dir, PLAIN_DIR), ignore_errors=True)
+    forget_plain(out_dir, stored)
     write_files(os.path.join(out_dir, PLAIN_DIR), plain)
 
 
@@ -122,9 +130,9 @@ def copy_files(from_dir, to_dir, names):
 def copy_pictures(from_dir, to_dir, names):
     """The stored pictures `names` and every picture as drawn beside them."""
     copy_files(from_dir, to_dir, names)
-    plain_from, plain_to = os.path.join(from_dir, PLAIN_DIR), os.path.join(to_dir, PLAIN_DIR)
-    shutil.rmtree(plain_to, ignore_errors=True)
-    copy_files(plain_from, plain_to, sorted(os.listdir(plain_from)))
+    forget_plain(to_dir, names)
+    plain_from = os.path.join(from_dir, PLAIN_DIR)
+    copy_files(plain_from, os.path.join(to_dir, PLAIN_DIR), sorted(set(os.listdir(plain_from)) & set(names)))
 
 
 def write_all_through_cache(out_dir, families, jobs, density, cache_dir):

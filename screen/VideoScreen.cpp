@@ -46,7 +46,7 @@ VideoScreen::VideoScreen (juce::LookAndFeel& lookAndFeel)
       glitchRandom (std::random_device {}())
 {
     highSpeed = UserSettings::readHighSpeedFlag();
-    swapStrip = juce::ImageCache::getFromMemory (BinaryData::swap_png, BinaryData::swap_pngSize);
+    swapStrip = WindowPictures::decoded (BinaryData::swap_png, BinaryData::swap_pngSize);
     clipStrip = swapStrip;
     mixOverlay = { BinaryData::mix_overlay_png, BinaryData::mix_overlay_pngSize };
     latencyOverlay = { BinaryData::latency_overlay_png, BinaryData::latency_overlay_pngSize };
@@ -86,7 +86,7 @@ bool VideoScreen::isClipStrip (const char* data)
 void VideoScreen::updateClipStrip()
 {
     if (const auto clip = clipPicture (modeIndex, triggerTypeIndex); clip.data != nullptr)
-        clipStrip = juce::ImageCache::getFromMemory (clip.data, clip.size);
+        clipStrip = WindowPictures::decoded (clip.data, clip.size);
 }
 
 void VideoScreen::seedRandom (uint32_t seed)

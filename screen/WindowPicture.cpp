@@ -3,7 +3,7 @@
 WindowPicture::WindowPicture (const char* embeddedData, int embeddedSize)
     : data (embeddedData),
       size (embeddedSize),
-      panel (juce::ImageCache::getFromMemory (embeddedData, embeddedSize))
+      panel (WindowPictures::decoded (embeddedData, embeddedSize))
 {}
 
 WindowPicture::WindowPicture (const juce::Image& image)

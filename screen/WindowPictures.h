@@ -35,6 +35,12 @@ struct Picture
 // True for scales that draw the denser pictures: anything above 100 %.
 bool wantsDensePictures (float effectiveScale);
 
+// The picture the window draws for the embedded data of a picture of either density, decoded from
+// the form it is stored in (screen/StoredPicture.h) once and shared through juce::ImageCache
+// under the data's address, as juce::ImageCache::getFromMemory would. Every picture of the window
+// is decoded here. Data that is not a picture gives an invalid image.
+juce::Image decoded (const char* data, int size);
+
 // The picture to draw for the embedded panel-density picture `data` (a BinaryData resource) at
 // the effective scale (the window's size choice times the display's scale). Data that is not
 // one of the window's pictures gives an invalid image.

@@ -19,6 +19,7 @@
 #include "WindowLayout.h"
 #include "bench/JuceBenchmarkMain.h"
 #include "editor/UlvaneAudioProcessorEditor.h"
+#include "screen/StoredPicture.h"
 #include "screen/WindowPictures.h"
 #include "plugin/UlvaneAudioProcessor.h"
 #include "tests/screen/ScopedSettingsHome.h"
@@ -260,13 +261,16 @@ const EmbeddedPicture largestPictures[] {
     PALIMORA_PICTURE (ampalt50frms216x517min_png),
 };
 
+// Decoded from the form they are stored in, rows of frames rebuilt into strips; none of them is
+// stored over another picture.
 void BM_DecodePicture (benchmark::State& state)
 {
+    const auto noBase = [] (const juce::String&) { return juce::Image(); };
     const auto& picture = largestPictures[state.range (0)];
     state.SetLabel (picture.name);
 
     for (auto _ : state)
-        benchmark::DoNotOptimize (juce::ImageFileFormat::loadFrom (picture.data, (size_t) picture.size));
+        benchmark::DoNotOptimize (StoredPicture::decode (picture.data, picture.size, noBase));
 }
 
 // The pictures a window at this scale holds, decoded afresh; the clips aside, since the screen

@@ -8,11 +8,14 @@ everything again and checks that DIR holds the same bytes (the generator is dete
 `--cache DIR` keeps a copy of what it renders in DIR, keyed by the generator's own sources and the
 versions of the libraries that encode the pictures, and copies it from there instead of rendering
 again: every build folder of a machine (release, sanitizers, Windows, a second clone) then renders
-the same pictures once.
+the same pictures once. Each picture is written in the form it is stored in (storage.py); one
+whose stored form is not its PNG as drawn is also written as drawn into OUTDIR/plain, where the
+tests compare the two.
 """
 
 import argparse
 import concurrent.futures
+import contextlib
 import glob
 import hashlib
 import importlib
@@ -25,7 +28,7 @@ import time
 import numpy
 import PIL
 
-from . import catalogue, draw, theme, windowheader
+from . import catalogue, draw, storage, theme, windowheader
 
 
 # Families rendered in one worker process; the lights are cut from the panel, so they share
@@ -34,44 +37,66 @@ BATCHES = (("screen",), ("knobs",), ("panel", "lights"), ("plates", "keys", "rea
            ("overlays", "helpsheets"))
 
 
+# The pictures as drawn, beside those in their stored form, for the pictures stored otherwise.
+PLAIN_DIR = "plain"
+
+
 def render_family(family, density):
-    """Render one family module and return {file name: PNG bytes}, checked against the rows."""
+    """Render one family module and return {file name: stored PNG bytes} and {file name: PNG
+    bytes as drawn} for those stored otherwise, checked against the rows."""
     module = importlib.import_module("." + family, __package__)
     with draw.pixel_density(density):
         images = module.render()
     expected = {row.file for row in catalogue.ROWS if row.family == family}
     if set(images) != expected:
         raise ValueError("%s renders %s, expected %s" % (family, sorted(images), sorted(expected)))
-    encoded = {}
     for name, image in images.items():
         catalogue.check(name, image, density)
-        encoded[name] = draw.png_bytes(image)
-    return encoded
+    return storage.store(images)
 
 
 def render_batch(families, density):
-    encoded = {}
+    stored, plain = {}, {}
     for family in families:
-        encoded.update(render_family(family, density))
-    return encoded
+        family_stored, family_plain = render_family(family, density)
+        stored.update(family_stored)
+        plain.update(family_plain)
+    return stored, plain
 
 
 def render_all(families, jobs, density):
-    """{file name: PNG bytes} for the given families, rendered in `jobs` worker processes."""
+    """{file name: stored PNG bytes} and {file name: PNG bytes as drawn} (for those stored
+    otherwise) for the given families, rendered in `jobs` worker processes."""
     batches = [[f for f in batch if f in families] for batch in BATCHES]
     batches = [b for b in batches if b]
-    encoded = {}
+    stored, plain = {}, {}
     with concurrent.futures.ProcessPoolExecutor(max_workers=jobs) as pool:
-        for batch in pool.map(render_batch, batches, [density] * len(batches)):
-            encoded.update(batch)
-    return encoded
+        for batch_stored, batch_plain in pool.map(render_batch, batches, [density] * len(batches)):
+            stored.update(batch_stored)
+            plain.update(batch_plain)
+    return stored, plain
+
+
+def write_files(out_dir, files):
+    os.makedirs(out_dir, exist_ok=True)
+    for name, data in files.items():
+        with open(os.path.join(out_dir, name), "wb") as out:
+            out.write(data)
+
+
+def forget_plain(out_dir, names):
+    """Removes the copies as drawn of `names`, so that a picture stored as drawn since the last
+    run leaves none behind, and those of other families stay."""
+    for name in names:
+        with contextlib.suppress(FileNotFoundError):
+            os.remove(os.path.join(out_dir, PLAIN_DIR, name))
 
 
 def write_all(out_dir, families, jobs, density):
-    os.makedirs(out_dir, exist_ok=True)
-    for name, data in render_all(families, jobs, density).items():
-        with open(os.path.join(out_dir, name), "wb") as out:
-            out.write(data)
+    stored, plain = render_all(families, jobs, density)
+    write_files(out_dir, stored)
+    forget_plain(out_dir, stored)
+    write_files(os.path.join(out_dir, PLAIN_DIR), plain)
 
 
 # Modules of the package that draw no picture: a change to them renders nothing again.
@@ -102,6 +127,14 @@ def copy_files(from_dir, to_dir, names):
         shutil.copyfile(os.path.join(from_dir, name), os.path.join(to_dir, name))
 
 
+def copy_pictures(from_dir, to_dir, names):
+    """The stored pictures `names` and every picture as drawn beside them."""
+    copy_files(from_dir, to_dir, names)
+    forget_plain(to_dir, names)
+    plain_from = os.path.join(from_dir, PLAIN_DIR)
+    copy_files(plain_from, os.path.join(to_dir, PLAIN_DIR), sorted(set(os.listdir(plain_from)) & set(names)))
+
+
 def write_all_through_cache(out_dir, families, jobs, density, cache_dir):
     """Copies the pictures from the cache when it has them; otherwise renders and stores them.
     Another build may fill the same entry at the same time: each fills a folder of its own and
@@ -109,12 +142,12 @@ def write_all_through_cache(out_dir, families, jobs, density, cache_dir):
     entry = os.path.join(cache_dir, cache_key(families, density))
     names = [row.file for row in catalogue.rows_at(density) if row.family in families]
     if os.path.isdir(entry):
-        copy_files(entry, out_dir, names)
+        copy_pictures(entry, out_dir, names)
         return "copied from %s" % entry
     write_all(out_dir, families, jobs, density)
     os.makedirs(cache_dir, exist_ok=True)
     filling = tempfile.mkdtemp(dir=cache_dir, prefix=".filling-")
-    copy_files(out_dir, filling, names)
+    copy_pictures(out_dir, filling, names)
     try:
         os.rename(filling, entry)
     except OSError:  # filled by another build meanwhile
@@ -125,7 +158,8 @@ def write_all_through_cache(out_dir, families, jobs, density, cache_dir):
 def compare_all(ref_dir, jobs, density):
     """Render afresh and list every file whose bytes differ from (or are missing in) `ref_dir`."""
     differing = []
-    for name, data in sorted(render_all(catalogue.families_at(density), jobs, density).items()):
+    stored, _ = render_all(catalogue.families_at(density), jobs, density)
+    for name, data in sorted(stored.items()):
         try:
             with open(os.path.join(ref_dir, name), "rb") as existing:
                 same = existing.read() == data

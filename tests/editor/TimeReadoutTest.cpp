@@ -3,6 +3,7 @@
 
 #include "editor/ComponentSnapshot.h"
 #include "editor/TimeReadout.h"
+#include "screen/WindowPictures.h"
 
 #include <BinaryData.h>
 
@@ -12,7 +13,7 @@ namespace
 {
 TEST (TimeReadout, ShowsTheRowsOfItsCell)
 {
-    const auto strip = juce::ImageCache::getFromMemory (BinaryData::readout_png, BinaryData::readout_pngSize);
+    const auto strip = WindowPictures::decoded (BinaryData::readout_png, BinaryData::readout_pngSize);
     ASSERT_EQ (strip.getBounds(), juce::Rectangle<int> (0, 0, 65, 320));
 
     // blank, garbled, the never-chosen garbled cell, 1/16 triplet, 1/4, one bar

@@ -1,9 +1,12 @@
 // The embedded pictures: every file the editor draws is compiled in under its resource name,
-// decodes, and has the size, pixel format and frame layout the drawing code relies on; every one
-// but the screen's clips has a twin of twice the width and height that shows the same design; and
-// the art keeps the promises the controls make (knobs turn from minimum to maximum, lit keys look
-// lit, the help sheet leaves the controls visible, loops close, cut-outs match the panel).
+// decodes from the form it is stored in, and has the size, pixel format and frame layout the
+// drawing code relies on; every one but the screen's clips has a twin of twice the width and
+// height that shows the same design; and the art keeps the promises the controls make (knobs turn
+// from minimum to maximum, lit keys look lit, the help sheet leaves the controls visible, loops
+// close, cut-outs match the panel).
 
+#include "screen/StoredPicture.h"
+#include "screen/WindowPictures.h"
 #include "tests/support/TestNames.h"
 
 #include <BinaryData.h>
@@ -140,7 +143,7 @@ Resource twinFor (const char* file)
 
 juce::Image decode (const Resource& r)
 {
-    return r.data == nullptr ? juce::Image() : juce::ImageCache::getFromMemory (r.data, r.size);
+    return WindowPictures::decoded (r.data, r.size);
 }
 
 juce::Image load (const char* file)
@@ -321,8 +324,14 @@ TEST_P (CatalogueRowTest, HasTheCataloguedPixelFormat)
     ASSERT_TRUE (facts.valid) << row.file;
     EXPECT_EQ (facts.colourType, expectedColourType (row.format));
     EXPECT_EQ (facts.bitDepth, 8);
-    EXPECT_EQ (facts.width, row.width);
-    EXPECT_EQ (facts.height, row.height);
+    // A picture stored otherwise than drawn (screen/StoredPicture.h) declares the strip it rebuilds.
+    const auto r = resourceFor (row.file);
+    const auto layout = StoredPicture::layoutOf (r.data, r.size);
+    ASSERT_NE (layout.form, StoredPicture::Form::damaged) << row.file;
+    const auto declared = layout.form == StoredPicture::Form::asDrawn ? juce::Rectangle<int> (facts.width, facts.height)
+                                                                      : layout.stripBounds();
+    EXPECT_EQ (declared.getWidth(), row.width);
+    EXPECT_EQ (declared.getHeight(), row.height);
     EXPECT_EQ (load (row.file).hasAlphaChannel(), row.format == Format::rgba);
 
     if (row.format == Format::palette)

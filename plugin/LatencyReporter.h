@@ -9,9 +9,11 @@
 // prepare or a parameter change must find it already there, so those threads tell the host at
 // once. The audio thread only hands its value over through an atomic: telling the host notifies
 // the framework's listeners under a lock, and under VST 2 and VST3 posts a message, which
-// allocates. A message-thread timer tells the host what the audio thread handed over within 10 ms;
-// a wrapper that reads the latency on the audio thread reads the handed-over value itself
-// (AudioThreadLatency).
+// allocates. Under a plug-in wrapper a message-thread timer tells the host what the audio thread
+// handed over within 10 ms; a wrapper that reads the latency on the audio thread reads the
+// handed-over value itself (AudioThreadLatency). Outside any wrapper (the renderer, tests) there is
+// no host to tell and perhaps no message loop, so no timer: whoever runs the processor reads the
+// handed-over value.
 //
 // The framework's latency field is a plain int, and the wrappers' listeners expect one caller at a
 // time, so every telling holds one guard, which the audio thread never touches. It is recursive
@@ -20,10 +22,11 @@
 class LatencyReporter : private juce::Timer
 {
 public:
-    explicit LatencyReporter (juce::AudioProcessor& processorToReportFor)
+    LatencyReporter (juce::AudioProcessor& processorToReportFor, bool underAWrapper)
         : processor (processorToReportFor)
     {
-        startTimer (reportIntervalMs);
+        if (underAWrapper)
+            startTimer (reportIntervalMs);
     }
 
     ~LatencyReporter() override { stopTimer(); }

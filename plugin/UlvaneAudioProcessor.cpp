@@ -28,7 +28,7 @@ UlvaneAudioProcessor::UlvaneAudioProcessor()
 {
     addParameters();
 
-    latencyReporter = std::make_unique<LatencyReporter> (*this);
+    latencyReporter = std::make_unique<LatencyReporter> (*this, wrapperType != wrapperType_Undefined);
 
     for (auto* parameter :
          std::initializer_list<juce::AudioProcessorParameter*> { timeAlignParam, modeParam, maxSizeParam })

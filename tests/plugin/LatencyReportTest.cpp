@@ -91,6 +91,18 @@ struct LatencyLog : juce::AudioProcessorListener
     std::vector<std::thread::id> threads;
 };
 
+// Processors made on this thread while this lives are made as a plug-in wrapper makes them: only
+// those have a host to tell from the message thread.
+struct ScopedWrapperType
+{
+    explicit ScopedWrapperType (juce::AudioProcessor::WrapperType type)
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (type);
+    }
+
+    ~ScopedWrapperType() { juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined); }
+};
+
 struct ReportCase
 {
     const char* name;
@@ -179,6 +191,7 @@ TEST (LatencyReport, ARestoreOffTheMessageThreadTellsTheHostOnItsOwnThread)
 // the host: the block hands the latency over, and the message thread tells the host on its next turn.
 TEST (LatencyReport, AParameterChangedElsewhereReachesTheHostFromTheMessageThread)
 {
+    const ScopedWrapperType underVst3 (juce::AudioProcessor::wrapperType_VST3);
     Harness h;
     h.prepare (44100.0, 512);
     LatencyLog log (h.processor);

@@ -4,7 +4,6 @@ JOBS        ?= $(shell nproc)
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 TSAN_BUILD  ?= build-tsan
-FUZZ_BUILD  ?= build-fuzz
 CMAKE_FLAGS ?=
 ARTEFACTS    = $(BUILD)/plugin/Palimora_artefacts/Release
 VERSION     := $(shell sed -n 's/^project.Palimora VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -51,38 +50,39 @@ test-release: build test-deps
 
 # The unit suites again with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer over our code
 # and JUCE's; any report fails the stage, except the third-party ones listed in tests/sanitizers/.
-test-asan: deps test-deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
-	    "-DPALIMORA_SANITIZE=address;undefined" $(CMAKE_FLAGS)
+# The build is clang's and instrumented for libFuzzer too, so the fuzzing stage compiles nothing new.
+SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp
+
+$(ASAN_BUILD)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
+	    "-DPALIMORA_SANITIZE=address;undefined;fuzzer" $(CMAKE_FLAGS)
+
+test-asan: deps test-deps $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target palimora_tests palimora_engine_tests palimora_window_tests \
 	    palimora_planted_faults
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
-	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp \
-	    ctest --output-on-failure -j$(JOBS) -L unit
+	cd $(ASAN_BUILD) && $(SANITIZER_OPTIONS) ctest --output-on-failure -j$(JOBS) -L unit
 
-# The race and fuzzing stages exercise the audio and state code: built without the window, they
-# compile no picture and only the framework modules the processor needs.
+# The race stage exercises the audio and state code: built without the window, it compiles no
+# picture and only the framework modules the processor needs.
 test-tsan: deps test-deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
 	    -DPALIMORA_SANITIZE=thread -DPALIMORA_WINDOW=OFF $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j$(JOBS) --target palimora_concurrency_tests
 	cd $(TSAN_BUILD) && ctest --output-on-failure -L concurrency
 
-$(FUZZ_BUILD)/CMakeCache.txt:
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
-	    -DPALIMORA_SANITIZE=fuzzer -DPALIMORA_WINDOW=OFF $(CMAKE_FLAGS)
-
-test-fuzz: deps test-deps $(FUZZ_BUILD)/CMakeCache.txt
-	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target palimora_state_fuzzer
-	cd $(FUZZ_BUILD) && ctest --output-on-failure -L fuzz
+# A bounded fuzzing run over the saved-state reader, on the sanitizer stage's objects.
+test-fuzz: deps test-deps $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target palimora_state_fuzzer
+	cd $(ASAN_BUILD) && $(SANITIZER_OPTIONS) ctest --output-on-failure -L fuzz
 
 # A long fuzzing session over the saved-state reader; FUZZ_SECONDS sets its length.
 FUZZ_SECONDS ?= 600
-fuzz: deps test-deps $(FUZZ_BUILD)/CMakeCache.txt
-	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target palimora_state_fuzzer
-	mkdir -p $(FUZZ_BUILD)/corpus
-	$(FUZZ_BUILD)/tests/fuzz/palimora_state_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
-	    -dict=tests/fuzz/state.dict $(FUZZ_BUILD)/corpus tests/fuzz/corpus
+fuzz: deps test-deps $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j$(JOBS) --target palimora_state_fuzzer
+	mkdir -p $(ASAN_BUILD)/corpus
+	$(SANITIZER_OPTIONS) $(ASAN_BUILD)/tests/fuzz/palimora_state_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -dict=tests/fuzz/state.dict $(ASAN_BUILD)/corpus tests/fuzz/corpus
 
 # The VST 2 binary under random host abuse at length, with a fresh seed each run unless SOAK_SEED is
 # given; the program prints the seed, so a failing run can be repeated.
@@ -133,4 +133,4 @@ test-windows: windows windows-installer render-tools
 	tools/windows/test.sh $(BUILD) $(SETUP_EXE)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) build-windows
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) build-windows

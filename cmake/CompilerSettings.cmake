@@ -1,6 +1,6 @@
 # Warnings for our own code only: JUCE's sources warn under GCC 12, so they never see -Werror.
-# Warnings are errors with the compiler the product is built with; the clang build that exists for
-# the fuzzer reports its extra warnings without failing on them.
+# Warnings are errors with the compiler the product is built with; the clang build of the
+# AddressSanitizer and fuzzing stages reports its extra warnings without failing on them.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set(PALIMORA_STRICT_FLAGS -Wall -Wextra -Werror)
 else()
@@ -22,14 +22,16 @@ if(PALIMORA_SANITIZE)
     foreach(_language C CXX)
         string(REPLACE "-O2" "-O1" CMAKE_${_language}_FLAGS_RELWITHDEBINFO "${CMAKE_${_language}_FLAGS_RELWITHDEBINFO}")
     endforeach()
-endif()
-if(PALIMORA_SANITIZE STREQUAL "fuzzer")
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=address,undefined)
-elseif(PALIMORA_SANITIZE)
-    string(REPLACE ";" "," _sanitizers "${PALIMORA_SANITIZE}")
-    add_compile_options(-fsanitize=${_sanitizers} -fno-omit-frame-pointer)
-    add_link_options(-fsanitize=${_sanitizers})
+    # "fuzzer" in the list instruments for libFuzzer as well, so one build serves the unit suites
+    # under ASan and UBSan and the fuzzer: only the fuzzer's own program links libFuzzer's main.
+    set(_compile_sanitizers ${PALIMORA_SANITIZE})
+    list(TRANSFORM _compile_sanitizers REPLACE "^fuzzer$" "fuzzer-no-link")
+    set(_link_sanitizers ${PALIMORA_SANITIZE})
+    list(REMOVE_ITEM _link_sanitizers fuzzer)
+    list(JOIN _compile_sanitizers "," _compile_sanitizers)
+    list(JOIN _link_sanitizers "," _link_sanitizers)
+    add_compile_options(-fsanitize=${_compile_sanitizers} -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=${_link_sanitizers})
     # Undefined behaviour stops the run: a report that only prints would let the test pass.
     if("undefined" IN_LIST PALIMORA_SANITIZE)
         add_compile_options(-fno-sanitize-recover=all)

@@ -14,7 +14,7 @@
 //
 // Cell i sits at column i % C, row i / C. Without boxes each cell is one whole frame of the strip;
 // with them, box i (one per frame) says where in frame i the top left W x H pixels of cell i go,
-// replacing the pixels of the strip of FILE (a strip the mode knobs share), which they start as.
+// replacing the pixels of the strip of FILE (the body the mode knobs share, say), which they start as.
 // Pixels are copied, never blended, so the strip rebuilt is exactly the strip drawn.
 namespace StoredPicture
 {

@@ -46,7 +46,7 @@ VideoScreen::VideoScreen (juce::LookAndFeel& lookAndFeel)
       glitchRandom (std::random_device {}())
 {
     highSpeed = UserSettings::readHighSpeedFlag();
-    swapStrip = WindowPictures::decoded (BinaryData::swap_png, BinaryData::swap_pngSize);
+    swapStrip = PaletteStrip::shared (BinaryData::swap_png, BinaryData::swap_pngSize, framesPerStrip);
     clipStrip = swapStrip;
     mixOverlay = { BinaryData::mix_overlay_png, BinaryData::mix_overlay_pngSize };
     latencyOverlay = { BinaryData::latency_overlay_png, BinaryData::latency_overlay_pngSize };
@@ -85,8 +85,30 @@ bool VideoScreen::isClipStrip (const char* data)
 
 void VideoScreen::updateClipStrip()
 {
-    if (const auto clip = clipPicture (modeIndex, triggerTypeIndex); clip.data != nullptr)
-        clipStrip = WindowPictures::decoded (clip.data, clip.size);
+    const auto clip = clipPicture (modeIndex, triggerTypeIndex);
+    if (clip.data == nullptr)
+        return;
+
+    auto chosen = PaletteStrip::shared (clip.data, clip.size, framesPerStrip);
+    // The strip let go may be followed by another at the same address: the frame shown is
+    // forgotten with it rather than trusted by address.
+    if (chosen != clipStrip && shownStrip == clipStrip.get())
+        shownStrip = nullptr;
+    clipStrip = std::move (chosen);
+}
+
+bool VideoScreen::showFrame (const PaletteStrip& strip, int index, int density)
+{
+    if (&strip == shownStrip && index == shownIndex && density == shownDensity)
+        return true;
+
+    if (! strip.expandFrame (index, shownFrame, density))
+        return false;
+
+    shownStrip = &strip;
+    shownIndex = index;
+    shownDensity = density;
+    return true;
 }
 
 void VideoScreen::seedRandom (uint32_t seed)
@@ -162,11 +184,18 @@ void VideoScreen::paint (juce::Graphics& g)
     if (! glitching)
         updateClipStrip();
 
-    // Enlarged, the clips keep their hard pixels, as a monitor would show such footage.
+    // Enlarged, the clips keep their hard pixels, as a monitor would show such footage. At 200 % the
+    // frame is expanded at twice the size, once, and then drawn as it is, instead of enlarged on every
+    // paint; other scales enlarge it as they always did.
+    const auto density =
+        WindowPicture::scaleOf (g) == (float) WindowPictures::denseDensity ? WindowPictures::denseDensity : 1;
+    const auto* strip = (glitching ? swapStrip : clipStrip).get();
+    if (strip == nullptr || ! showFrame (*strip, frameIndex, density))
+        return;
+
     const juce::Graphics::ScopedSaveState keepQuality (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImage (glitching ? swapStrip : clipStrip, 0, 0, frameWidth, frameHeight, 0, frameIndex * frameHeight,
-                 frameWidth, frameHeight);
+    g.drawImage (shownFrame, 0, 0, frameWidth, frameHeight, 0, 0, frameWidth * density, frameHeight * density);
 }
 
 void VideoScreen::paintOverChildren (juce::Graphics& g)

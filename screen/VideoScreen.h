@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WindowLayout.h"
+#include "screen/PaletteStrip.h"
 #include "screen/UniformDraw.h"
 #include "screen/WindowPicture.h"
 
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 
 // The tall animated window: loops a 50-frame clip chosen by mode and trigger type, over a loop
@@ -43,10 +45,11 @@ public:
     static bool isClipStrip (const char* data);
 
     // Picks the clip for modeIndex and triggerTypeIndex; an index outside 0..2 keeps the clip.
-    // A clip is decoded on its first selection and shared through the image cache afterwards.
+    // A clip is decoded on its selection and shared with every screen showing it at the time; it
+    // is held as palette indices and each frame expanded as it is drawn.
     void updateClipStrip();
-    const juce::Image& getClipStrip() const noexcept { return clipStrip; }
-    const juce::Image& getSwapStrip() const noexcept { return swapStrip; }
+    const PaletteStrip* getClipStrip() const noexcept { return clipStrip.get(); }
+    const PaletteStrip* getSwapStrip() const noexcept { return swapStrip.get(); }
 
     // One animation tick with the given chances; true when the picture changed and must be
     // repainted. The timer runs it with the screen's own generator.
@@ -97,9 +100,16 @@ private:
     juce::PopupMenu makeWindowSizeMenu();
     void chooseWindowSize (int percent);
     void advanceLoop();
+    // The frame `index` of `strip` at `density` in `shownFrame`, expanded only when another frame
+    // was shown last; false when the strip has no such frame.
+    bool showFrame (const PaletteStrip& strip, int index, int density);
 
-    juce::Image swapStrip;
-    juce::Image clipStrip;
+    std::shared_ptr<const PaletteStrip> swapStrip;
+    std::shared_ptr<const PaletteStrip> clipStrip;
+    juce::Image shownFrame;
+    const PaletteStrip* shownStrip = nullptr;
+    int shownIndex = -1;
+    int shownDensity = 0;
     WindowPicture mixOverlay;
     WindowPicture latencyOverlay;
     bool highSpeed = true;

@@ -59,7 +59,7 @@ const EmbeddedSet panelSet { BinaryData::namedResourceList, BinaryData::namedRes
 const EmbeddedSet denseSet { BinaryData2x::namedResourceList, BinaryData2x::namedResourceListSize,
                              BinaryData2x::getNamedResource, BinaryData2x::getNamedResourceOriginalFilename };
 
-// A strip stored over another (the mode knobs' shared body) names it by file: it is taken from
+// A strip stored over another (the mode knobs' shared body, say) names it by file: it is taken from
 // the same density, and decoded and shared through the cache like any picture. A base must be a
 // strip of its own, naming no base in turn, so that damaged data cannot send decoding round in
 // a circle.

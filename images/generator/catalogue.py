@@ -67,8 +67,9 @@ ROWS = [Row(file, width, height * frames, frames, mode, family)
 BY_FILE = {row.file: row for row in ROWS}
 FAMILIES = sorted({row.family for row in ROWS})
 # Strips stored as the pixels they differ by from another strip of the catalogue (storage.py):
-# the mode knobs share everything but their inlay.
-SHARED_BODY = {"knob_mode2.png": "knob_mode1.png", "knob_mode3.png": "knob_mode1.png"}
+# the mode knobs share everything but their inlay, the trigger knob's two states all but its light.
+SHARED_BODY = {"knob_mode2.png": "knob_mode1.png", "knob_mode3.png": "knob_mode1.png",
+               "smallknob_off.png": "smallknob_on.png"}
 DENSITIES = (1, 2)
 # The screen enlarges its clips without smoothing, which suits their monitor look, so they
 # exist at panel density only.

@@ -3,8 +3,8 @@
 Most pictures are stored as the generator draws them. Two kinds are not, because PNG stores
 them badly and they made up most of the binaries' bytes:
 
-- The mode knobs differ only in their inlay, so `catalogue.SHARED_BODY` names a strip whose
-  pixels they take, and each stores only the box of pixels that differ from it in each frame, as
+- The mode knobs differ only in their inlay (the trigger knob's two states only in their light),
+  so `catalogue.SHARED_BODY` names a strip whose pixels they take, and each stores only the box of pixels that differ from it in each frame, as
   the very pixels that replace it (nothing is blended).
 - A film strip whose frames compress clearly better side by side is stored as its frames in one
   row: deflate then finds the previous frame within its 32 KB window, which in a tall strip lies

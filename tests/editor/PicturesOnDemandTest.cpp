@@ -1,12 +1,13 @@
 // A host loads, scans, restores and plays far more instances than it ever opens windows for, so an
 // instance decodes no picture until its window is created; the window then decodes what it draws.
-// Pictures land in the image cache under the address of their embedded data, which is how these
-// tests see whether one was decoded.
+// Pictures land in the image cache under the address of their embedded data, and the screen's
+// clips in the palette strips held, which is how these tests see whether one was decoded.
 
 #include "BinaryData.h"
 #include "BinaryData2x.h"
 #include "editor/UlvaneAudioProcessorEditor.h"
 #include "plugin/UlvaneAudioProcessor.h"
+#include "screen/PaletteStrip.h"
 #include "tests/screen/ScopedSettingsHome.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ namespace
 {
 bool isDecoded (const char* data)
 {
-    return juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) data).isValid();
+    return juce::ImageCache::getFromHashCode ((juce::int64) (juce::pointer_sized_int) data).isValid()
+           || PaletteStrip::isHeld (data);
 }
 
 // The embedded pictures of both densities that are in the image cache.
@@ -88,9 +90,11 @@ TEST (PicturesOnDemand, TheWindowDecodesWhatItDrawsWhenCreated)
         const UlvaneAudioProcessorEditor window (*instance);
         EXPECT_TRUE (isDecoded (BinaryData::background_png));
         EXPECT_TRUE (isDecoded (BinaryData::knob_mode1_png));
+        EXPECT_TRUE (isDecoded (BinaryData::swap_png));
         EXPECT_FALSE (isDecoded (BinaryData2x::background_png)) << "nothing denser for a window at 100 %";
     }
 
     juce::ImageCache::releaseUnusedImages();
     EXPECT_FALSE (isDecoded (BinaryData::background_png)) << "let go once no window draws it";
+    EXPECT_FALSE (isDecoded (BinaryData::swap_png)) << "the screen's strips go with the last window";
 }

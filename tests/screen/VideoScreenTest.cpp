@@ -8,6 +8,7 @@
 #include "editor/ComponentSnapshot.h"
 #include "editor/LookAndFeel_Vexmoor.h"
 #include "screen/VideoScreen.h"
+#include "screen/WindowPictures.h"
 
 #include <BinaryData.h>
 
@@ -31,9 +32,16 @@ protected:
     LookAndFeel_Vexmoor lookAndFeel;
 };
 
+// A picture as the window decodes it, which the picture tests hold to the generator's pixels.
 juce::Image embedded (const char* data, int size)
 {
-    return juce::ImageCache::getFromMemory (data, size);
+    return WindowPictures::decoded (data, size);
+}
+
+// The strip a screen holds for `data`, or nothing when no screen does.
+const PaletteStrip* heldStrip (const char* data, int size)
+{
+    return PaletteStrip::isHeld (data) ? PaletteStrip::shared (data, size, VideoScreen::framesPerStrip).get() : nullptr;
 }
 
 //==============================================================================
@@ -188,37 +196,45 @@ TEST_F (VideoScreenTest, ClipTableAndOutOfRangeIndices)
     };
 
     VideoScreen screen (lookAndFeel);
-    const auto previous = embedded (BinaryData::btealt50frms216x517min_png, BinaryData::btealt50frms216x517min_pngSize);
 
     for (const auto& c : cases)
     {
         screen.modeIndex = 1;
         screen.triggerTypeIndex = 1;
         screen.updateClipStrip();
+        const auto* previous = screen.getClipStrip();
         screen.modeIndex = c.mode;
         screen.triggerTypeIndex = c.triggerType;
         screen.updateClipStrip();
 
-        const auto expected = c.data != nullptr ? embedded (c.data, c.size) : previous;
-        EXPECT_TRUE (screen.getClipStrip() == expected) << "mode " << c.mode << ", trigger type " << c.triggerType;
+        const auto* expected = c.data != nullptr ? heldStrip (c.data, c.size) : previous;
+        EXPECT_NE (screen.getClipStrip(), nullptr) << "mode " << c.mode << ", trigger type " << c.triggerType;
+        EXPECT_EQ (screen.getClipStrip(), expected) << "mode " << c.mode << ", trigger type " << c.triggerType;
     }
 }
 
 TEST_F (VideoScreenTest, ClipsAreDecodedOnceAndSharedBetweenScreens)
 {
-    VideoScreen first (lookAndFeel);
-    VideoScreen second (lookAndFeel);
-    EXPECT_TRUE (first.getClipStrip() == first.getSwapStrip()) << "no clip before the first selection";
-
-    for (auto* screen : { &first, &second })
     {
-        screen->modeIndex = 2;
-        screen->triggerTypeIndex = 1;
-        screen->updateClipStrip();
-    }
+        VideoScreen first (lookAndFeel);
+        VideoScreen second (lookAndFeel);
+        EXPECT_EQ (first.getClipStrip(), first.getSwapStrip()) << "no clip before the first selection";
 
-    EXPECT_TRUE (first.getClipStrip() == second.getClipStrip());
-    EXPECT_EQ (first.getClipStrip().getBounds(), juce::Rectangle<int> (0, 0, 216, 25850));
+        for (auto* screen : { &first, &second })
+        {
+            screen->modeIndex = 2;
+            screen->triggerTypeIndex = 1;
+            screen->updateClipStrip();
+        }
+
+        ASSERT_NE (first.getClipStrip(), nullptr);
+        EXPECT_EQ (first.getClipStrip(), second.getClipStrip());
+        EXPECT_EQ (first.getClipStrip()->getFrameWidth(), 216);
+        EXPECT_EQ (first.getClipStrip()->getFrameHeight(), 517);
+        EXPECT_EQ (first.getClipStrip()->getNumFrames(), 50);
+    }
+    EXPECT_FALSE (PaletteStrip::isHeld (BinaryData::ampalt50frms216x517min_png)) << "held after the last screen";
+    EXPECT_FALSE (PaletteStrip::isHeld (BinaryData::swap_png)) << "held after the last screen";
 }
 
 TEST_F (VideoScreenTest, TheFirstPaintShowsTheClipOfTheCurrentIndices)
@@ -228,8 +244,41 @@ TEST_F (VideoScreenTest, TheFirstPaintShowsTheClipOfTheCurrentIndices)
     const auto shown = snapshotOf (screen);
     const auto clip = embedded (BinaryData::grnall50frms216x517min_png, BinaryData::grnall50frms216x517min_pngSize);
 
-    EXPECT_TRUE (screen.getClipStrip() == clip);
+    EXPECT_EQ (screen.getClipStrip(),
+               heldStrip (BinaryData::grnall50frms216x517min_png, BinaryData::grnall50frms216x517min_pngSize));
     EXPECT_TRUE (samePixels (shown, { 0, 0, 216, 517 }, clip, { 0, 3 * 517 }));
+}
+
+// Above 100 % the screen shows the clip frame enlarged with hard pixels. At 200 % every pixel of the
+// frame is a block of two by two, opaque to the edges; at other scales the frame is enlarged as a
+// picture of its own, so that every frame is sampled alike whatever its place in the strip.
+TEST_F (VideoScreenTest, AboveOneHundredPercentTheFrameIsTheDecodedFrameEnlarged)
+{
+    const auto clip = embedded (BinaryData::grnall50frms216x517min_png, BinaryData::grnall50frms216x517min_pngSize);
+    const auto frame = clip.getClippedImage ({ 0, 3 * 517, 216, 517 }).createCopy();
+    VideoScreen screen (lookAndFeel);
+    screen.frameIndex = 3;
+
+    for (const float scale : { 1.25f, 1.5f, 3.0f })
+    {
+        const auto shown = screen.createComponentSnapshot (screen.getLocalBounds(), true, scale);
+        juce::Image expected (juce::Image::ARGB, shown.getWidth(), shown.getHeight(), true);
+        {
+            juce::Graphics g (expected);
+            // The scale a snapshot paints at: its rounded size over the screen's.
+            g.addTransform (
+                juce::AffineTransform::scale ((float) shown.getWidth() / 216.0f, (float) shown.getHeight() / 517.0f));
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImage (frame, 0, 0, 216, 517, 0, 0, 216, 517);
+        }
+        EXPECT_TRUE (samePixels (shown, shown.getBounds(), expected, {})) << "at " << scale * 100.0f << " %";
+    }
+
+    const auto shown = screen.createComponentSnapshot (screen.getLocalBounds(), true, 2.0f);
+    ASSERT_EQ (shown.getBounds(), juce::Rectangle<int> (432, 1034));
+    for (int y = 0; y < 1034; ++y)
+        for (int x = 0; x < 432; ++x)
+            ASSERT_EQ (shown.getPixelAt (x, y), frame.getPixelAt (x / 2, y / 2)) << "at 200 %, " << x << ", " << y;
 }
 
 //==============================================================================

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// A film strip of palette pixels (the screen's clips) held as it is stored: one palette index per
+// pixel, a third of the same strip decoded to RGB. A frame is expanded to RGB only to be drawn,
+// into a frame-sized image the caller keeps, and comes out as the very pixels the PNG decoder
+// gives for it. The strip may be stored as drawn or as whole frames laid out in a grid
+// (screen/StoredPicture.h); frames are read from their cells where they lie.
+class PaletteStrip
+{
+public:
+    // The strip stored as the palette PNG `data`, holding `frames` frames, decoded on the first
+    // request and shared by every caller while any of them holds it; nothing for data that is not
+    // an opaque palette PNG of that many whole frames. Message thread only.
+    static std::shared_ptr<const PaletteStrip> shared (const char* data, int size, int frames);
+
+    // Whether the strip of `data` is decoded and held now.
+    static bool isHeld (const char* data);
+
+    // The strip of `data` decoded anew, or nothing (as for shared()).
+    static std::unique_ptr<PaletteStrip> decode (const char* data, int size, int frames);
+
+    int getFrameWidth() const noexcept { return frameWidth; }
+    int getFrameHeight() const noexcept { return frameHeight; }
+    int getNumFrames() const noexcept { return frames; }
+
+    // Frame `index` as RGB pixels in `frame`, each pixel `density` times as wide and high (1 or 2),
+    // `frame` being made an RGB image of that size when it is not one; false, with `frame`
+    // untouched, for an index outside the strip or another density. Enlarged whole like this, a
+    // frame goes to a 200 % screen as it is, where enlarging it on every paint costs far more.
+    bool expandFrame (int index, juce::Image& frame, int density = 1) const;
+
+    // The bytes the strip holds, for the benchmarks.
+    size_t heldBytes() const noexcept { return indices.size(); }
+
+private:
+    PaletteStrip() = default;
+
+    std::vector<uint8_t> indices; // the PNG's rows, `stride` bytes each
+    int stride = 0;
+    int frameWidth = 0, frameHeight = 0, frames = 0, columns = 1;
+    std::array<juce::PixelRGB, 256> palette {};
+};

@@ -8,6 +8,18 @@ namespace
 constexpr int placeholderCapacity = 768000;
 constexpr double placeholderSampleRate = 48000.0;
 constexpr int alignDelayCapacity = 768000;
+
+// Two of a kind, each built where it stays: copies of buffers megabytes long would cost every
+// instance a host loads, scans or restores their page faults over again.
+template <typename T, typename... Arguments>
+std::vector<T> twoBuiltInPlace (const Arguments&... arguments)
+{
+    std::vector<T> items;
+    items.reserve (2);
+    items.emplace_back (arguments...);
+    items.emplace_back (arguments...);
+    return items;
+}
 } // namespace
 
 juce::AudioProcessor::BusesProperties UlvaneAudioProcessor::stereoInOut()
@@ -19,10 +31,10 @@ juce::AudioProcessor::BusesProperties UlvaneAudioProcessor::stereoInOut()
 
 UlvaneAudioProcessor::UlvaneAudioProcessor()
     : juce::AudioProcessor (stereoInOut()),
-      engines (2, ReverseEngine (placeholderCapacity, placeholderSampleRate)),
+      engines (twoBuiltInPlace<ReverseEngine> (placeholderCapacity, placeholderSampleRate)),
       levelFollowers (2),
-      outputAlignDelays (2, SmoothedDelayLine (alignDelayCapacity)),
-      dryAlignDelays (2, SmoothedDelayLine (alignDelayCapacity)),
+      outputAlignDelays (twoBuiltInPlace<SmoothedDelayLine> (alignDelayCapacity)),
+      dryAlignDelays (twoBuiltInPlace<SmoothedDelayLine> (alignDelayCapacity)),
       dryBuffers (2),
       mixSmoothers (2)
 {

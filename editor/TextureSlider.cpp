@@ -6,8 +6,8 @@ void TextureSlider::setFilmStrip (const WindowPicture& strip)
         filmStrip = strip;
 
     frameCount = framesPerStrip;
-    frameWidth = strip.panelImage().getWidth();
-    frameHeight = strip.panelImage().getHeight() / framesPerStrip;
+    frameWidth = strip.getBounds().getWidth();
+    frameHeight = strip.getBounds().getHeight() / framesPerStrip;
 }
 
 int TextureSlider::frameIndexFor (double value, double minimum, double maximum, int frameCount)

@@ -19,7 +19,7 @@ public:
     // the strip it already has keeps the dense twin it may have decoded.
     void setFilmStrip (const WindowPicture& strip);
 
-    const juce::Image& getFilmStrip() const noexcept { return filmStrip.panelImage(); }
+    const WindowPicture& getFilmStrip() const noexcept { return filmStrip; }
     WindowPicture& getFilmStripPicture() noexcept { return filmStrip; }
     int getFrameCount() const noexcept { return frameCount; }
     int getFrameWidth() const noexcept { return frameWidth; }

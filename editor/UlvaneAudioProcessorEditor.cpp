@@ -56,7 +56,7 @@ bool isOn (const juce::AudioProcessorParameter& parameter)
 // triggers none: a knob left visible (Millisecond <-> Level) would go on showing the old face.
 void swapStrip (TextureSlider& knob, const WindowPicture& strip)
 {
-    if (knob.getFilmStrip() == strip.panelImage())
+    if (knob.getFilmStrip() == strip)
         return;
 
     knob.setFilmStrip (strip);

@@ -22,14 +22,19 @@ bool isPrintableAscii (const char* text, size_t length)
     return std::all_of (text, text + length, [] (char c) { return c >= 0x20 && c < 0x7f; });
 }
 
+bool hasPngSignature (const char* data, int size)
+{
+    static const unsigned char signature[] = { 137, 80, 78, 71, 13, 10, 26, 10 };
+    return data != nullptr && size >= 8 && std::memcmp (data, signature, 8) == 0;
+}
+
 // The text of the layout chunk, which the generator writes before the pixel data; nullopt when
 // the PNG has none. A chunk that runs past the end or holds other than printable ASCII gives an
 // empty text, which reads as a damaged layout.
 std::optional<juce::String> layoutText (const char* data, int size)
 {
-    static const unsigned char signature[] = { 137, 80, 78, 71, 13, 10, 26, 10 };
     const auto* bytes = reinterpret_cast<const unsigned char*> (data);
-    if (data == nullptr || size < 8 || std::memcmp (bytes, signature, 8) != 0)
+    if (! hasPngSignature (data, size))
         return std::nullopt;
 
     for (size_t pos = 8; pos + 8 <= size_t (size);)
@@ -172,6 +177,22 @@ Layout layoutOf (const char* data, int size)
 {
     const auto text = layoutText (data, size);
     return text.has_value() ? parse (*text) : Layout {};
+}
+
+juce::Rectangle<int> boundsOf (const char* data, int size)
+{
+    const auto layout = layoutOf (data, size);
+    if (layout.form != Form::asDrawn)
+        return layout.form == Form::rebuilt ? layout.stripBounds() : juce::Rectangle<int>();
+
+    // The header chunk comes first in every PNG: its length and type, then width and height.
+    const auto* bytes = reinterpret_cast<const unsigned char*> (data);
+    if (! hasPngSignature (data, size) || size < 24 || std::memcmp (data + 12, "IHDR", 4) != 0)
+        return {};
+    const auto width = bigEndian (bytes + 16), height = bigEndian (bytes + 20);
+    if (width > (uint32_t) largestDimension || height > (uint32_t) largestDimension)
+        return {};
+    return { (int) width, (int) height };
 }
 
 juce::Image rebuild (const Layout& layout, const juce::Image& cells, const juce::Image& base)

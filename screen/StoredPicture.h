@@ -38,6 +38,10 @@ struct Layout
 // The layout chunk of the PNG `data`, read without decoding the pixels.
 Layout layoutOf (const char* data, int size);
 
+// The size of the picture decode() gives for `data`, read from its header and layout without
+// decoding the pixels; empty for data that is no PNG or whose layout is damaged.
+juce::Rectangle<int> boundsOf (const char* data, int size);
+
 // The decoded picture of the file called `name` (the base a layout names), or an invalid image.
 using BaseLookup = std::function<juce::Image (const juce::String& name)>;
 

@@ -1,14 +1,24 @@
 #include "screen/WindowPicture.h"
 
+#include "screen/StoredPicture.h"
+
 WindowPicture::WindowPicture (const char* embeddedData, int embeddedSize)
     : data (embeddedData),
       size (embeddedSize),
-      panel (WindowPictures::decoded (embeddedData, embeddedSize))
+      bounds (StoredPicture::boundsOf (embeddedData, embeddedSize))
 {}
 
 WindowPicture::WindowPicture (const juce::Image& image)
-    : panel (image)
+    : bounds (image.getBounds()),
+      panel (image)
 {}
+
+const juce::Image& WindowPicture::panelImage() const
+{
+    if (data != nullptr && ! panel.isValid())
+        panel = WindowPictures::decoded (data, size);
+    return panel;
+}
 
 float WindowPicture::scaleOf (const juce::Graphics& g)
 {
@@ -18,13 +28,13 @@ float WindowPicture::scaleOf (const juce::Graphics& g)
 WindowPictures::Picture WindowPicture::forGraphics (const juce::Graphics& g)
 {
     if (data == nullptr || ! WindowPictures::wantsDensePictures (scaleOf (g)))
-        return { panel, 1 };
+        return { panelImage(), 1 };
 
     if (! dense.isValid())
         dense = WindowPictures::forScale (data, size, scaleOf (g)).image;
 
     return dense.isValid() ? WindowPictures::Picture { dense, WindowPictures::denseDensity }
-                           : WindowPictures::Picture { panel, 1 };
+                           : WindowPictures::Picture { panelImage(), 1 };
 }
 
 void WindowPicture::draw (juce::Graphics& g, juce::Rectangle<int> destination, juce::Rectangle<int> source)
@@ -37,5 +47,5 @@ void WindowPicture::draw (juce::Graphics& g, juce::Rectangle<int> destination, j
 
 void WindowPicture::drawAt (juce::Graphics& g, int x, int y)
 {
-    draw (g, panel.getBounds().withPosition (x, y), panel.getBounds());
+    draw (g, bounds.withPosition (x, y), bounds);
 }

@@ -4,9 +4,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-// One of the window's pictures as a component holds and draws it. The panel-density picture is
-// decoded and held from the start, as it always was; the twice-as-dense twin only the first time
-// a paint above 100 % needs it, and held from then on. Whether a paint is above 100 % is read from
+// One of the window's pictures as a component holds and draws it. Each density is decoded the first
+// time it is wanted (the panel-density picture for a paint at up to 100 % or when asked for, the
+// twice-as-dense twin for a paint above) and held from then on; the picture's size is read without
+// decoding, so a knob face or a help sheet that is never shown is never decoded. Whether a paint is above 100 % is read from
 // the graphics context, so every source of scale counts: the window's own transform (host scale,
 // the user's window size, the desktop in a plug-in), a standalone window's display scale, and a
 // snapshot painted at a scale.
@@ -21,11 +22,18 @@ public:
     // A picture of no embedded origin, drawn as it is at every scale.
     WindowPicture (const juce::Image& image); // NOLINT: a plain picture stands in wherever one is wanted
 
-    const juce::Image& panelImage() const noexcept { return panel; }
-    bool isValid() const noexcept { return panel.isValid(); }
+    // The panel-density picture, decoded now if it was not yet.
+    const juce::Image& panelImage() const;
+
+    // The picture's size in panel pixels; empty for no picture.
+    juce::Rectangle<int> getBounds() const noexcept { return bounds; }
+    bool isValid() const noexcept { return ! bounds.isEmpty(); }
 
     // The same embedded picture (or the same plain image).
-    bool operator== (const WindowPicture& other) const noexcept { return panel == other.panel; }
+    bool operator== (const WindowPicture& other) const noexcept
+    {
+        return data == other.data && (data != nullptr || panel == other.panel);
+    }
     bool operator!= (const WindowPicture& other) const noexcept { return ! operator== (other); }
 
     // The picture to draw where g paints: the panel-density one up to 100 %, the dense twin above.
@@ -43,6 +51,7 @@ public:
 private:
     const char* data = nullptr;
     int size = 0;
-    juce::Image panel;
+    juce::Rectangle<int> bounds;
+    mutable juce::Image panel;
     juce::Image dense;
 };

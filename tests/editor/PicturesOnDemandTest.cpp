@@ -81,20 +81,33 @@ TEST (PicturesOnDemand, AHostedInstanceDecodesNothingWithoutAWindowWhateverSizeI
     EXPECT_EQ (decodedPictures().joinIntoString (", "), "");
 }
 
-TEST (PicturesOnDemand, TheWindowDecodesWhatItDrawsWhenCreated)
+TEST (PicturesOnDemand, TheWindowDecodesWhatItShowsAsItPaints)
 {
     ScopedSettingsHome home;
     const auto instance = hostedInstance();
 
     {
-        const UlvaneAudioProcessorEditor window (*instance);
+        UlvaneAudioProcessorEditor window (*instance);
+        EXPECT_FALSE (isDecoded (BinaryData::knob_mode1_png)) << "decoded before anything was painted";
+        EXPECT_TRUE (isDecoded (BinaryData::swap_png)) << "the glitch strip is ready for the first tick";
+
+        window.createComponentSnapshot (window.getLocalBounds());
         EXPECT_TRUE (isDecoded (BinaryData::background_png));
-        EXPECT_TRUE (isDecoded (BinaryData::knob_mode1_png));
-        EXPECT_TRUE (isDecoded (BinaryData::swap_png));
+        EXPECT_TRUE (isDecoded (BinaryData::knob_mode1_png)) << "the Millisecond mode's size knob";
+        EXPECT_FALSE (isDecoded (BinaryData::knob_mode3_png)) << "the Level mode's knob, not shown";
+        EXPECT_FALSE (isDecoded (BinaryData::help_overlay_png)) << "the help sheet, not shown";
         EXPECT_FALSE (isDecoded (BinaryData2x::background_png)) << "nothing denser for a window at 100 %";
     }
 
     juce::ImageCache::releaseUnusedImages();
     EXPECT_FALSE (isDecoded (BinaryData::background_png)) << "let go once no window draws it";
     EXPECT_FALSE (isDecoded (BinaryData::swap_png)) << "the screen's strips go with the last window";
+
+    {
+        UlvaneAudioProcessorEditor window (*instance);
+        window.createComponentSnapshot (window.getLocalBounds(), true, 2.0f);
+        EXPECT_TRUE (isDecoded (BinaryData2x::knob_mode1_png));
+        EXPECT_FALSE (isDecoded (BinaryData::knob_mode1_png)) << "a knob at 200 % needs only its dense strip";
+    }
+    juce::ImageCache::releaseUnusedImages();
 }

@@ -107,7 +107,7 @@ TEST_F (EditorWindow, LevelModeEnablesTheTriggerKnobAndItsLights)
     EXPECT_TRUE (editor->lightIdleImage.isVisible());
     EXPECT_FALSE (editor->lightTriggeredImage.isVisible());
     EXPECT_TRUE (editor->sizeKnob.isVisible());
-    EXPECT_EQ (editor->sizeKnob.getFilmStrip(), editor->modeKnobStrips[2].panelImage());
+    EXPECT_TRUE (editor->sizeKnob.getFilmStrip() == editor->modeKnobStrips[2]);
 }
 
 TEST_F (EditorWindow, PressingTheInactiveTriggerKnobShowsTheRefusalAndLeavesItsValue)

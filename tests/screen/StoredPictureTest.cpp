@@ -70,6 +70,8 @@ TEST_P (EveryStoredPicture, DecodesToThePixelsTheGeneratorDrew)
         const auto form = StoredPicture::layoutOf (data, size).form;
         SCOPED_TRACE (file.toStdString());
         ASSERT_NE (form, StoredPicture::Form::damaged);
+        EXPECT_EQ (StoredPicture::boundsOf (data, size), WindowPictures::decoded (data, size).getBounds())
+            << "the size read without decoding";
         if (form == StoredPicture::Form::asDrawn)
         {
             EXPECT_FALSE (plainFile.exists()) << "stored as drawn, so the build keeps no copy as drawn";
@@ -255,5 +257,9 @@ TEST (StoredPicture, DataThatIsNoPictureDecodesAsInvalid)
     EXPECT_FALSE (StoredPicture::decode (notAPng, (int) sizeof (notAPng), {}).isValid());
     EXPECT_FALSE (StoredPicture::decode (nullptr, 0, {}).isValid());
     EXPECT_EQ (StoredPicture::layoutOf (nullptr, 0).form, StoredPicture::Form::asDrawn);
+    EXPECT_TRUE (StoredPicture::boundsOf (notAPng, (int) sizeof (notAPng)).isEmpty());
+    EXPECT_TRUE (StoredPicture::boundsOf (nullptr, 0).isEmpty());
+    const char signatureOnly[] = "\x89PNG\r\n\x1a\n";
+    EXPECT_TRUE (StoredPicture::boundsOf (signatureOnly, (int) sizeof (signatureOnly) - 1).isEmpty());
 }
 } // namespace

@@ -7,10 +7,10 @@
 // One of the window's pictures as a component holds and draws it. Each density is decoded the first
 // time it is wanted (the panel-density picture for a paint at up to 100 % or when asked for, the
 // twice-as-dense twin for a paint above) and held from then on; the picture's size is read without
-// decoding, so a knob face or a help sheet that is never shown is never decoded. Whether a paint is above 100 % is read from
-// the graphics context, so every source of scale counts: the window's own transform (host scale,
-// the user's window size, the desktop in a plug-in), a standalone window's display scale, and a
-// snapshot painted at a scale.
+// decoding, so a knob face or a help sheet that is never shown is never decoded. Whether a paint
+// is above 100 % is read from the graphics context, so every source of scale counts: the window's
+// own transform (host scale, the user's window size, the desktop in a plug-in), a standalone
+// window's display scale, and a snapshot painted at a scale.
 class WindowPicture
 {
 public:

@@ -15,7 +15,7 @@ export CCACHE_NOHASHDIR := 1
 
 .PHONY: all deps build test test-release test-asan test-tsan test-fuzz fuzz demo install \
         screenshot art-preview windows test-windows clean soak test-format format
-.PHONY: test-deps package test-package windows-installer render-tools
+.PHONY: test-deps package test-package windows-installer render-tools asan-configure
 
 all: build
 
@@ -54,11 +54,16 @@ test-release: build test-deps
 SANITIZER_OPTIONS = ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/tests/sanitizers/lsan.supp \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/sanitizers/ubsan.supp
 
-$(ASAN_BUILD)/CMakeCache.txt:
+# Configured on every use, as the other stages are; a folder left from the older GCC set-up keeps its
+# compiler in its cache whatever CC says, so that cache is started afresh.
+asan-configure: deps test-deps
+	@if [ -f $(ASAN_BUILD)/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$$' $(ASAN_BUILD)/CMakeCache.txt; then \
+	    echo "$(ASAN_BUILD) was configured for another compiler: configuring it afresh"; \
+	    rm -rf $(ASAN_BUILD)/CMakeCache.txt $(ASAN_BUILD)/CMakeFiles; fi
 	CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALIMORA_FORMATS=VST \
 	    "-DPALIMORA_SANITIZE=address;undefined;fuzzer" $(CMAKE_FLAGS)
 
-test-asan: deps test-deps $(ASAN_BUILD)/CMakeCache.txt
+test-asan: asan-configure
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target palimora_tests palimora_engine_tests palimora_window_tests \
 	    palimora_planted_faults
 	cd $(ASAN_BUILD) && $(SANITIZER_OPTIONS) ctest --output-on-failure -j$(JOBS) -L unit
@@ -72,13 +77,13 @@ test-tsan: deps test-deps
 	cd $(TSAN_BUILD) && ctest --output-on-failure -L concurrency
 
 # A bounded fuzzing run over the saved-state reader, on the sanitizer stage's objects.
-test-fuzz: deps test-deps $(ASAN_BUILD)/CMakeCache.txt
+test-fuzz: asan-configure
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target palimora_state_fuzzer
 	cd $(ASAN_BUILD) && $(SANITIZER_OPTIONS) ctest --output-on-failure -L fuzz
 
 # A long fuzzing session over the saved-state reader; FUZZ_SECONDS sets its length.
 FUZZ_SECONDS ?= 600
-fuzz: deps test-deps $(ASAN_BUILD)/CMakeCache.txt
+fuzz: asan-configure
 	cmake --build $(ASAN_BUILD) -j$(JOBS) --target palimora_state_fuzzer
 	mkdir -p $(ASAN_BUILD)/corpus
 	$(SANITIZER_OPTIONS) $(ASAN_BUILD)/tests/fuzz/palimora_state_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \

@@ -66,7 +66,7 @@ public:
 
     // The recording and what is being played from it.
     const SmoothedDelayLine& getInputDelay() const { return inputDelay; }
-    const std::vector<float>& getPlaybackBuffer() const { return playbackBuffer; }
+    const ResidentSamples& getPlaybackBuffer() const { return playbackBuffer; }
     int getPlaybackLength() const { return playbackLength; }
     bool isPlaybackForward() const { return playbackIsForward; }
     const OnePoleSmoother<double>& getPlaybackRate() const { return playbackRate; }
@@ -121,7 +121,7 @@ private:
     SmoothedDelayLine inputDelay;
     int pendingLength = -1;
     int playbackLength;
-    std::vector<float> playbackBuffer;
+    ResidentSamples playbackBuffer;
     OnePoleSmoother<double> playbackRate;
     double readPosition = 0;
     bool timeAlign = false;

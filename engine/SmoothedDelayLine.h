@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/OnePoleSmoother.h"
+#include "engine/ResidentAllocator.h"
 
 #include <vector>
 
@@ -13,7 +14,7 @@ struct SmoothedDelayLine
 
     int delaySamples;
     int capacity;
-    std::vector<float> buffer;
+    ResidentSamples buffer;
     int writeIndex = 0;
     OnePoleSmoother<float> delay;
 

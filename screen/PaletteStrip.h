@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ResidentAllocator.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -42,7 +44,7 @@ public:
 private:
     PaletteStrip() = default;
 
-    std::vector<uint8_t> indices; // the PNG's rows, `stride` bytes each
+    std::vector<uint8_t, ResidentAllocator<uint8_t>> indices; // the PNG's rows, `stride` bytes each
     int stride = 0;
     int frameWidth = 0, frameHeight = 0, frames = 0, columns = 1;
     std::array<juce::PixelRGB, 256> palette {};

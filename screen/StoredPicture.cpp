@@ -1,8 +1,11 @@
 #include "screen/StoredPicture.h"
 
+#include "screen/PngReading.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace
 {
@@ -151,23 +154,89 @@ StoredPicture::Layout parse (const juce::String& text)
     return layout;
 }
 
-juce::Rectangle<int> cellBounds (const StoredPicture::Layout& layout, int index)
+// Where in frame `frame` its cell's pixels go: the whole frame unless the layout gives boxes.
+juce::Rectangle<int> boxOf (const StoredPicture::Layout& layout, int frame)
 {
-    return { (index % layout.columns) * layout.cellWidth, (index / layout.columns) * layout.cellHeight,
-             layout.cellWidth, layout.cellHeight };
+    return layout.boxes.empty() ? juce::Rectangle<int> (layout.frameWidth, layout.frameHeight)
+                                : layout.boxes[size_t (frame)];
 }
 
-// Copies `area` of `from` to `to` with its top left at `at`: the pixels themselves, unblended.
-void copyPixels (const juce::Image& from, juce::Rectangle<int> area, juce::Image& to, juce::Point<int> at)
+// Whether cells of `format` and size `cells` (the PNG's picture) and `base` are what `layout` puts
+// together: the cells cover every frame's, and the base is the strip over which the boxes go.
+bool fitsLayout (const StoredPicture::Layout& layout, juce::Image::PixelFormat format, juce::Rectangle<int> cells,
+                 const juce::Image& base)
 {
-    if (area.isEmpty())
-        return;
-    const juce::Image::BitmapData source (from, area.getX(), area.getY(), area.getWidth(), area.getHeight());
-    juce::Image::BitmapData destination (to, at.x, at.y, area.getWidth(), area.getHeight(),
-                                         juce::Image::BitmapData::writeOnly);
-    for (int row = 0; row < area.getHeight(); ++row)
-        std::memcpy (destination.getLinePointer (row), source.getLinePointer (row),
-                     size_t (area.getWidth() * source.pixelStride));
+    const int rows = (layout.frames + layout.columns - 1) / layout.columns;
+    const bool cellsFit =
+        cells.getWidth() >= layout.columns * layout.cellWidth && cells.getHeight() >= rows * layout.cellHeight;
+    const bool baseFits =
+        base.isValid() == layout.base.isNotEmpty()
+        && (! base.isValid() || (base.getBounds() == layout.stripBounds() && base.getFormat() == format));
+    return layout.form == StoredPicture::Form::rebuilt && cellsFit && baseFits;
+}
+
+// A picture of `format` and `size`, its memory mapped in whole, holding the pixels of `copyOf` when
+// that is valid and left as it comes otherwise: the caller writes every pixel.
+juce::Image residentImage (juce::Image::PixelFormat format, juce::Rectangle<int> size, const juce::Image& copyOf)
+{
+    juce::Image image (format, size.getWidth(), size.getHeight(), false);
+    PngReading::makeResident (image);
+    if (! copyOf.isValid())
+        return image;
+
+    const juce::Image::BitmapData from (copyOf, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (image, juce::Image::BitmapData::writeOnly);
+    for (int row = 0; row < from.height; ++row)
+        std::memcpy (to.getLinePointer (row), from.getLinePointer (row), size_t (from.width * from.pixelStride));
+    return image;
+}
+
+// Where the pixels of one row of a stored picture go in the picture drawn: each cell's part of the
+// row to its frame's box, or the whole row to its own line for a picture stored as drawn.
+void placeRow (const StoredPicture::Layout& layout, int y, const uint8_t* rgba, int width,
+               juce::Image::BitmapData& picture)
+{
+    if (layout.form == StoredPicture::Form::asDrawn)
+        return PngReading::convertRow (rgba, width, picture, 0, y);
+
+    const int cellRow = y / layout.cellHeight, line = y % layout.cellHeight;
+    for (int column = 0; column < layout.columns; ++column)
+    {
+        const int frame = cellRow * layout.columns + column;
+        if (frame >= layout.frames)
+            return;
+        const auto box = boxOf (layout, frame);
+        if (line < box.getHeight())
+            PngReading::convertRow (rgba + 4 * column * layout.cellWidth, box.getWidth(), picture, box.getX(),
+                                    frame * layout.frameHeight + box.getY() + line);
+    }
+}
+
+// The picture stored as `data`, read a row at a time straight into the memory that keeps it, which
+// is mapped in whole first; invalid for damaged data or cells that do not fit the layout.
+juce::Image readInPlace (const char* data, int size, const StoredPicture::Layout& layout, const juce::Image& base)
+{
+    juce::Image picture;
+    std::optional<juce::Image::BitmapData> pixels;
+    int width = 0;
+    const auto start = [&] (const PngReading::Header& header) {
+        const auto format = header.hasAlpha ? juce::Image::ARGB : juce::Image::RGB;
+        const juce::Rectangle<int> stored (header.width, header.height);
+        if (layout.form == StoredPicture::Form::rebuilt && ! fitsLayout (layout, format, stored, base))
+            return false;
+        // Every pixel is written: a picture as drawn row by row, a strip by its whole-frame cells or
+        // as the base it starts as.
+        picture =
+            residentImage (format, layout.form == StoredPicture::Form::asDrawn ? stored : layout.stripBounds(), base);
+        pixels.emplace (picture, juce::Image::BitmapData::readWrite);
+        width = header.width;
+        return true;
+    };
+    const auto row = [&] (int y, const uint8_t* rgba) { placeRow (layout, y, rgba, width, *pixels); };
+    if (! PngReading::readRgbaRows (data, size, start, row))
+        return {};
+    pixels.reset();
+    return picture;
 }
 } // namespace
 
@@ -195,31 +264,6 @@ juce::Rectangle<int> boundsOf (const char* data, int size)
     return { (int) width, (int) height };
 }
 
-juce::Image rebuild (const Layout& layout, const juce::Image& cells, const juce::Image& base)
-{
-    const int rows = (layout.frames + layout.columns - 1) / layout.columns;
-    const bool cellsFit = cells.isValid() && cells.getWidth() >= layout.columns * layout.cellWidth
-                          && cells.getHeight() >= rows * layout.cellHeight;
-    const bool baseFits =
-        base.isValid() == layout.base.isNotEmpty()
-        && (! base.isValid() || (base.getBounds() == layout.stripBounds() && base.getFormat() == cells.getFormat()));
-    if (layout.form != Form::rebuilt || ! cellsFit || ! baseFits)
-        return {};
-
-    auto strip = base.isValid()
-                     ? base.createCopy()
-                     : juce::Image (cells.getFormat(), layout.frameWidth, layout.frameHeight * layout.frames, true);
-    for (int i = 0; i < layout.frames; ++i)
-    {
-        const auto box = layout.boxes.empty() ? juce::Rectangle<int> (layout.frameWidth, layout.frameHeight)
-                                              : layout.boxes[size_t (i)];
-        const auto cell = cellBounds (layout, i);
-        copyPixels (cells, cell.withSize (box.getWidth(), box.getHeight()), strip,
-                    box.getPosition().translated (0, i * layout.frameHeight));
-    }
-    return strip;
-}
-
 juce::Image decode (const char* data, int size, const BaseLookup& baseFor)
 {
     if (data == nullptr || size <= 0)
@@ -229,9 +273,6 @@ juce::Image decode (const char* data, int size, const BaseLookup& baseFor)
     const auto layout = layoutOf (data, size);
     if (layout.form == Form::damaged)
         return {};
-    auto stored = juce::ImageFileFormat::loadFrom (data, size_t (size));
-    if (layout.form == Form::asDrawn)
-        return stored;
-    return rebuild (layout, stored, layout.base.isNotEmpty() ? baseFor (layout.base) : juce::Image());
+    return readInPlace (data, size, layout, layout.base.isNotEmpty() ? baseFor (layout.base) : juce::Image());
 }
 } // namespace StoredPicture

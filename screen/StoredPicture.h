@@ -47,10 +47,8 @@ using BaseLookup = std::function<juce::Image (const juce::String& name)>;
 
 // The picture stored as the PNG `data`: the PNG's own picture for one stored as drawn, the strip
 // rebuilt for one stored as cells, and an invalid image (drawn as nothing) for data that is no
-// PNG, a damaged layout, cells or a base that do not fit it, or a base `baseFor` does not know.
+// PNG, a damaged PNG or layout, cells or a base that do not fit it, or a base `baseFor` does not
+// know. Its pixels are those the framework's PNG decoder gives; they are read a row at a time
+// straight into place (screen/PngReading.h), cells into their frames.
 juce::Image decode (const char* data, int size, const BaseLookup& baseFor);
-
-// The strip `layout` builds from the decoded `cells` over the decoded `base` (invalid when the
-// layout names none), or an invalid image when they do not fit the layout.
-juce::Image rebuild (const Layout& layout, const juce::Image& cells, const juce::Image& base);
 } // namespace StoredPicture

@@ -4,7 +4,7 @@
 // window takes. Each figure comes from a process of its own, so run it once per case:
 //
 //   palimora_vst2_weight_bench PALIMORA_VST_SO              (no window)
-//   palimora_vst2_weight_bench PALIMORA_VST_SO --window 200 (needs an X display: tests/e2e/with-xvfb.sh)
+//   palimora_vst2_weight_bench PALIMORA_VST_SO --window 200 (needs an X display: tests/support/with-xvfb.sh)
 
 #include "PluginModule.h"
 #include "Vst2Abi.h"
@@ -152,7 +152,7 @@ int benchWithWindow (PluginModule& plugin, int percent)
     display = XOpenDisplay (nullptr);
     if (display == nullptr)
     {
-        std::fprintf (stderr, "no X display: run under tests/e2e/with-xvfb.sh\n");
+        std::fprintf (stderr, "no X display: run under tests/support/with-xvfb.sh\n");
         return 1;
     }
     XSetErrorHandler (ignoreXError);

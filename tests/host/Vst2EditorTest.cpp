@@ -3,7 +3,7 @@
 // palimora-screenshot: the whole panel at the reported size, following host automation, gone
 // after closing and back after reopening; at 200 % from the desktop's resolution, from the
 // host's scale opcode and from the user's window size, with real clicks at the scaled places. Needs an X server (run it under
-// tests/e2e/with-xvfb.sh) and xdotool for the clicks.
+// tests/support/with-xvfb.sh) and xdotool for the clicks.
 
 #include "OpcodeLog.h"
 #include "PluginModule.h"

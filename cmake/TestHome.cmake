@@ -20,7 +20,7 @@ function(palimora_use_test_home)
             "XDG_CACHE_HOME=${PALIMORA_TEST_HOME}/.cache"
             "XDG_DATA_HOME=${PALIMORA_TEST_HOME}/.local/share"
             # Named no display, the framework tries display :0, which may be another test's private
-            # X server (see tests/e2e/xvfb.sh) that goes away mid-run; the tests under a server of
+            # X server (see tests/support/xvfb.sh) that goes away mid-run; the tests under a server of
             # their own set their own DISPLAY.
             "DISPLAY=:65535")
     endif()

@@ -353,10 +353,7 @@ void UlvaneAudioProcessor::updateEngineSettings (const BlockSettings& settings)
     {
         applySizeDisplayRange (settings.maxSize);
 
-        // The span is multiplied in single precision, the rest in double, as the lengths are defined.
-        const auto range = sizeRangeOf (settings.maxSize);
-        const float span = settings.size * (range.end - range.start);
-        const int length = (int) ((double) span * preparedSampleRate + (double) range.start * preparedSampleRate);
+        const int length = sizeRangeOf (settings.maxSize).samplesAt (settings.size, preparedSampleRate);
 
         for (int ch = 0; ch < channels; ++ch)
             engines[(size_t) ch].setSegmentLength (length);

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-void AtomicLinearRange::store (juce::NormalisableRange<float> range) noexcept
+void AtomicLinearRange::store (SizeRange range) noexcept
 {
     std::uint32_t startBits, endBits;
     std::memcpy (&startBits, &range.start, sizeof (startBits));
@@ -10,7 +10,7 @@ void AtomicLinearRange::store (juce::NormalisableRange<float> range) noexcept
     packedBounds.store ((std::uint64_t (endBits) << 32) | startBits, std::memory_order_relaxed);
 }
 
-juce::NormalisableRange<float> AtomicLinearRange::load() const noexcept
+SizeRange AtomicLinearRange::load() const noexcept
 {
     const auto packed = packedBounds.load (std::memory_order_relaxed);
     const auto startBits = std::uint32_t (packed);
@@ -24,8 +24,7 @@ juce::NormalisableRange<float> AtomicLinearRange::load() const noexcept
 AudioParameterFloatTextScaled::AudioParameterFloatTextScaled (const juce::ParameterID& parameterID,
                                                               const juce::String& parameterName,
                                                               juce::NormalisableRange<float> ownRange,
-                                                              float defaultValue,
-                                                              juce::NormalisableRange<float> displayRangeToUse)
+                                                              float defaultValue, SizeRange displayRangeToUse)
     : juce::AudioParameterFloat (parameterID, parameterName, ownRange, defaultValue),
       displayRange (displayRangeToUse)
 {}
@@ -40,13 +39,12 @@ AudioParameterFloatTextScaled& AudioParameterFloatTextScaled::operator= (float n
 
 juce::String AudioParameterFloatTextScaled::getText (float normalisedValue, int maximumStringLength) const
 {
-    const auto seconds = displayRange.load().convertFrom0to1 (juce::jlimit (0.0f, 1.0f, normalisedValue));
+    const auto seconds = displayRange.load().secondsAt (juce::jlimit (0.0f, 1.0f, normalisedValue));
     const juce::String text (seconds, 2);
     return maximumStringLength > 0 ? text.substring (0, maximumStringLength) : text;
 }
 
 float AudioParameterFloatTextScaled::getValueForText (const juce::String& text) const
 {
-    const auto seconds = (float) text.getDoubleValue();
-    return displayRange.load().convertTo0to1 (seconds);
+    return displayRange.load().proportionAt ((float) text.getDoubleValue());
 }

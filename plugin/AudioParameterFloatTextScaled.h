@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SizeRange.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -10,10 +12,10 @@
 class AtomicLinearRange
 {
 public:
-    explicit AtomicLinearRange (juce::NormalisableRange<float> initial) noexcept { store (initial); }
+    explicit AtomicLinearRange (SizeRange initial) noexcept { store (initial); }
 
-    void store (juce::NormalisableRange<float> range) noexcept;
-    juce::NormalisableRange<float> load() const noexcept;
+    void store (SizeRange range) noexcept;
+    SizeRange load() const noexcept;
 
 private:
     std::atomic<std::uint64_t> packedBounds { 0 };
@@ -27,7 +29,7 @@ class AudioParameterFloatTextScaled : public juce::AudioParameterFloat
 public:
     AudioParameterFloatTextScaled (const juce::ParameterID& parameterID, const juce::String& parameterName,
                                    juce::NormalisableRange<float> ownRange, float defaultValue,
-                                   juce::NormalisableRange<float> displayRangeToUse);
+                                   SizeRange displayRangeToUse);
     ~AudioParameterFloatTextScaled() override;
 
     // Assigns a value in the parameter's own range, notifying the host when it changes.

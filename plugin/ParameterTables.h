@@ -1,17 +1,11 @@
 #pragma once
 
 #include "engine/Choices.h"
+#include "engine/SizeRange.h"
 
 #include <juce_core/juce_core.h>
 
 #include <array>
-
-// A segment length range in seconds for one "Max Size" choice.
-struct SizeRange
-{
-    float start;
-    float end;
-};
 
 // Length of each "Size beats" note value in beats; a bar is always four beats.
 extern const std::array<float, 13> noteValueMultipliers;

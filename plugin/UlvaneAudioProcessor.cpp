@@ -100,7 +100,7 @@ void UlvaneAudioProcessor::addParameters()
     const auto display = sizeRangeOf (choiceAt<MaxSize> ((int) maxSize.defaultValue));
 
     addParameter (sizeParam = new AudioParameterFloatTextScaled (idOf (size), size.name, rangeOf (size),
-                                                                 size.defaultValue, { display.start, display.end }));
+                                                                 size.defaultValue, display));
     addParameter (sizeBeatsParam = makeChoice (sizeBeats));
     addParameter (triggerLevelParam = makeNumber (triggerLevel));
     addParameter (triggerTypeParam = makeChoice (triggerType));
@@ -129,8 +129,7 @@ void UlvaneAudioProcessor::applySizeDisplayRange()
 
 void UlvaneAudioProcessor::applySizeDisplayRange (MaxSize maxSize)
 {
-    const auto range = sizeRangeOf (maxSize);
-    sizeParam->displayRange.store ({ range.start, range.end });
+    sizeParam->displayRange.store (sizeRangeOf (maxSize));
 }
 
 const juce::String UlvaneAudioProcessor::getName() const

@@ -123,8 +123,7 @@ juce::String HelpOverlay::sizeText (int mode, int maxSize, float size, float siz
         || maxSize >= (int) maxSizeRanges.size())
         return {};
 
-    const auto& range = maxSizeRanges[(size_t) maxSize];
-    const auto milliseconds = (range.start + (range.end - range.start) * size) * 1000.0f;
+    const auto milliseconds = maxSizeRanges[(size_t) maxSize].secondsAt (size) * 1000.0f;
     return fixedText (milliseconds, 0) + " ms";
 }
 

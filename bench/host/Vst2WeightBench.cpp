@@ -4,7 +4,7 @@
 // window takes. Each figure comes from a process of its own, so run it once per case:
 //
 //   palimora_vst2_weight_bench PALIMORA_VST_SO              (no window)
-//   palimora_vst2_weight_bench PALIMORA_VST_SO --window 200 (needs an X display: tests/e2e/with-xvfb.sh)
+//   palimora_vst2_weight_bench PALIMORA_VST_SO --window 200 (needs an X display: tests/support/with-xvfb.sh)
 
 #include "PluginModule.h"
 #include "Vst2Abi.h"
@@ -28,20 +28,11 @@ using namespace vst2abi;
 
 namespace
 {
-constexpr std::int32_t editorRectangle = 13, openEditor = 14, closeEditor = 15, idleEditor = 19, setSampleRate = 10,
-                       setBlockSize = 11, mainsChanged = 12, vendorSpecific = 50, presonus = 0x50726553 /* PreS */,
-                       contentScale = 0x41654373 /* AeCs */;
-constexpr std::int32_t hostVersion = 1, hostSizeWindow = 15, hostCanDo = 37;
 constexpr double sampleRate = 44100.0;
 constexpr int blockSize = 441; // 10 ms
 constexpr auto playingTime = std::chrono::seconds (3);
 constexpr auto idleTime = std::chrono::seconds (5);
 constexpr auto hostIdleInterval = std::chrono::milliseconds (15);
-
-struct EditorRect
-{
-    std::int16_t top, left, bottom, right;
-};
 
 Display* display = nullptr;
 Window hostWindow = 0;
@@ -57,12 +48,12 @@ std::intptr_t hostCallback (Effect*, std::int32_t opcode, std::int32_t index, st
 {
     switch (opcode)
     {
-        case hostVersion: return 2400;
-        case hostSizeWindow:
+        case host::version: return 2400;
+        case host::sizeWindow:
             if (display != nullptr)
                 XResizeWindow (display, hostWindow, (unsigned) index, (unsigned) value);
             return 1;
-        case hostCanDo: return ptr != nullptr && std::strcmp (static_cast<const char*> (ptr), "sizeWindow") == 0;
+        case host::canDo: return ptr != nullptr && std::strcmp (static_cast<const char*> (ptr), "sizeWindow") == 0;
         default: return 0;
     }
 }
@@ -137,7 +128,7 @@ bool windowIsPainted (int width, int height)
 
 void hostIdle (PluginModule& plugin)
 {
-    plugin.call (idleEditor);
+    plugin.call (effect::editIdle);
     while (XPending (display) > 0)
     {
         XEvent event;
@@ -161,7 +152,7 @@ int benchWithWindow (PluginModule& plugin, int percent)
     display = XOpenDisplay (nullptr);
     if (display == nullptr)
     {
-        std::fprintf (stderr, "no X display: run under tests/e2e/with-xvfb.sh\n");
+        std::fprintf (stderr, "no X display: run under tests/support/with-xvfb.sh\n");
         return 1;
     }
     XSetErrorHandler (ignoreXError);
@@ -175,12 +166,12 @@ int benchWithWindow (PluginModule& plugin, int percent)
     // makes its window that size before it opens the editor in it.
     const auto requested = std::chrono::steady_clock::now();
     const auto cpuAtRequest = cpuSeconds();
-    plugin.call (vendorSpecific, presonus, contentScale, nullptr, (float) percent / 100.0f);
+    plugin.call (effect::vendorSpecific, contentScale::index, contentScale::value, nullptr, (float) percent / 100.0f);
     EditorRect* rect = nullptr;
-    if (plugin.call (editorRectangle, 0, 0, &rect) != 0 && rect != nullptr)
+    if (plugin.call (effect::editGetRect, 0, 0, &rect) != 0 && rect != nullptr)
         XResizeWindow (display, hostWindow, (unsigned) (rect->right - rect->left),
                        (unsigned) (rect->bottom - rect->top));
-    plugin.call (openEditor, 0, 0, reinterpret_cast<void*> (hostWindow));
+    plugin.call (effect::editOpen, 0, 0, reinterpret_cast<void*> (hostWindow));
 
     while (! windowIsPainted (width, height))
     {
@@ -210,7 +201,7 @@ int benchWithWindow (PluginModule& plugin, int percent)
                  "core, resident %.1f MB, peak %.1f MB\n",
                  percent, firstFrame, firstFrameCpu, 100.0 * idleShare, statusValue ("VmRSS"), statusValue ("VmHWM"));
 
-    plugin.call (closeEditor);
+    plugin.call (effect::editClose);
     XDestroyWindow (display, hostWindow);
     XCloseDisplay (display);
     display = nullptr;
@@ -237,9 +228,9 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "%s\n", plugin.loadError.c_str());
         return 1;
     }
-    plugin.call (setSampleRate, 0, 0, nullptr, (float) sampleRate);
-    plugin.call (setBlockSize, 0, blockSize);
-    plugin.call (mainsChanged, 0, 1);
+    plugin.call (effect::setSampleRate, 0, 0, nullptr, (float) sampleRate);
+    plugin.call (effect::setBlockSize, 0, blockSize);
+    plugin.call (effect::mainsChanged, 0, 1);
 
     return withWindow ? benchWithWindow (plugin, std::atoi (argv[3]))
                       : benchWithoutWindow (plugin, cpuBeforeLoad, threadsBeforeLoad);

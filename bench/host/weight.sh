@@ -14,5 +14,5 @@ export XDG_CONFIG_HOME
 trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 
 "$bench" "$plugin"
-PALIMORA_XVFB_SCREEN=1600x1400x24 "$repo/tests/e2e/with-xvfb.sh" "$bench" "$plugin" --window 100
-PALIMORA_XVFB_SCREEN=1600x1400x24 "$repo/tests/e2e/with-xvfb.sh" "$bench" "$plugin" --window 200
+PALIMORA_XVFB_SCREEN=1600x1400x24 "$repo/tests/support/with-xvfb.sh" "$bench" "$plugin" --window 100
+PALIMORA_XVFB_SCREEN=1600x1400x24 "$repo/tests/support/with-xvfb.sh" "$bench" "$plugin" --window 200

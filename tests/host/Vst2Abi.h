@@ -1,8 +1,11 @@
 #pragma once
 
-// The VST 2.4 binary interface as a host sees it, declared here from the published layout rather
-// than taken from the headers the plug-in was built with, so that a mismatch in the plug-in's
-// interface layer shows up as a failing test instead of agreeing with itself.
+// The VST 2.4 binary interface as a host sees it, the one declaration of every host of ours: the
+// Linux hosts here, the Windows host cross-compiled from tests/windows and the weight benchmark.
+// It is written from the published layout rather than taken from the headers the plug-in is built
+// with, so that a mismatch in the plug-in's interface layer cannot agree with itself: the layer
+// (plugin/vst2-interface) is checked against it field by field and opcode by opcode when the unit
+// tests compile (tests/plugin/Vst2InterfaceTest.cpp), and the hosts check the built binaries.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,8 +51,15 @@ struct Effect
     char future[56];
 };
 
-static_assert (sizeof (void*) != 8 || offsetof (Effect, uniqueID) == 112, "64-bit layout");
-static_assert (sizeof (void*) != 8 || offsetof (Effect, processReplacing) == 120, "64-bit layout");
+constexpr bool is64Bit = sizeof (void*) == 8;
+static_assert (! is64Bit || offsetof (Effect, dispatcher) == 8, "64-bit layout");
+static_assert (! is64Bit || offsetof (Effect, numPrograms) == 40, "64-bit layout");
+static_assert (! is64Bit || offsetof (Effect, flags) == 56, "64-bit layout");
+static_assert (! is64Bit || offsetof (Effect, initialDelay) == 80, "64-bit layout");
+static_assert (! is64Bit || offsetof (Effect, object) == 96, "64-bit layout");
+static_assert (! is64Bit || offsetof (Effect, uniqueID) == 112, "64-bit layout");
+static_assert (! is64Bit || offsetof (Effect, processReplacing) == 120, "64-bit layout");
+static_assert (! is64Bit || sizeof (Effect) == 192, "64-bit layout");
 
 struct TimeInfo
 {
@@ -57,7 +67,24 @@ struct TimeInfo
     std::int32_t timeSigNumerator, timeSigDenominator, smpteOffset, smpteFrameRate, samplesToNextClock, flags;
 };
 
-constexpr std::int32_t effectMagic = 0x56737450; // "VstP"
+static_assert (offsetof (TimeInfo, tempo) == 32, "TimeInfo layout");
+static_assert (offsetof (TimeInfo, flags) == 84, "TimeInfo layout");
+static_assert (sizeof (TimeInfo) == 88, "TimeInfo layout");
+
+// The editor's rectangle, written by the plug-in for effect::editGetRect.
+struct EditorRect
+{
+    std::int16_t top, left, bottom, right;
+};
+
+constexpr std::int32_t fourCC (const char (&c)[5])
+{
+    return (std::int32_t) (((std::uint32_t) (std::uint8_t) c[0] << 24) | ((std::uint32_t) (std::uint8_t) c[1] << 16)
+                           | ((std::uint32_t) (std::uint8_t) c[2] << 8) | (std::uint32_t) (std::uint8_t) c[3]);
+}
+
+constexpr std::int32_t effectMagic = fourCC ("VstP");
+static_assert (effectMagic == 0x56737450);
 
 namespace host
 {
@@ -73,7 +100,15 @@ constexpr std::int32_t open = 0, close = 1, getProgram = 3, getProgramName = 5, 
                        getParamName = 8, setSampleRate = 10, setBlockSize = 11, mainsChanged = 12, editGetRect = 13,
                        editOpen = 14, editClose = 15, editIdle = 19, getChunk = 23, setChunk = 24, getPlugCategory = 35,
                        getEffectName = 45, getVendorString = 47, getProductString = 48, getVendorVersion = 49,
-                       canDo = 51, getTailSize = 52, getVstVersion = 58, startProcess = 71, stopProcess = 72;
+                       vendorSpecific = 50, canDo = 51, getTailSize = 52, getVstVersion = 58, startProcess = 71,
+                       stopProcess = 72;
+}
+
+// The host's scale for the editor: effect::vendorSpecific with these as index and value, the
+// scale factor as its float.
+namespace contentScale
+{
+constexpr std::int32_t index = fourCC ("PreS"), value = fourCC ("AeCs");
 }
 
 namespace flags

@@ -3,7 +3,7 @@
 // palimora-screenshot: the whole panel at the reported size, following host automation, gone
 // after closing and back after reopening; at 200 % from the desktop's resolution, from the
 // host's scale opcode and from the user's window size, with real clicks at the scaled places. Needs an X server (run it under
-// tests/e2e/with-xvfb.sh) and xdotool for the clicks.
+// tests/support/with-xvfb.sh) and xdotool for the clicks.
 
 #include "OpcodeLog.h"
 #include "PluginModule.h"
@@ -41,12 +41,6 @@ constexpr int editorWidth = 593, editorHeight = 610;
 
 // How long a picture may take to appear; a busy machine is slow, a passing run much quicker.
 constexpr auto pictureTimeout = std::chrono::seconds (30);
-
-// The editor rectangle of the binary interface, written by the plug-in for effEditGetRect.
-struct EditorRect
-{
-    std::int16_t top, left, bottom, right;
-};
 
 // Parameter indices and the normalised values the host sends for them.
 enum
@@ -495,12 +489,10 @@ TEST_F (HostedEditor, FollowsTheDesktopScale)
 // host's own window-size request.
 TEST_F (HostedEditor, FollowsTheHostScaleOpcode)
 {
-    constexpr std::int32_t vendorSpecific = 50, presonus = 0x50726553 /* PreS */, contentScale = 0x41654373 /* AeCs */;
-
     openEditor();
     expectEditorSized (editorWidth, editorHeight);
     hostLog.clear();
-    plugin->call (vendorSpecific, presonus, contentScale, nullptr, 2.0f);
+    plugin->call (effect::vendorSpecific, contentScale::index, contentScale::value, nullptr, 2.0f);
 
     EXPECT_GE (hostLog.count (host::sizeWindow), 1);
     expectEditorSized (doubleWidth, doubleHeight);

@@ -13,8 +13,8 @@ uri=$2
 out=$3
 shift 3
 work=$(mktemp -d)
-# shellcheck source=../e2e/xvfb.sh
-. "$here/../e2e/xvfb.sh"
+# shellcheck source=../support/xvfb.sh
+. "$here/../support/xvfb.sh"
 export JACK_DEFAULT_SERVER="palimora-ui-test-$$"
 jack_pid=""
 jalv_pid=""

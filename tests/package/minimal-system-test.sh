@@ -16,8 +16,8 @@ repo=$(cd "$here/../.." && pwd)
 deb=$(realpath "${1:?usage: minimal-system-test.sh PACKAGE.deb}")
 mirror=${PALIMORA_DEBIAN_MIRROR:-http://deb.debian.org/debian}
 python=${PALIMORA_PYTHON:-/usr/bin/python3}
-# shellcheck source=../e2e/xvfb.sh source-path=SCRIPTDIR
-. "$repo/tests/e2e/xvfb.sh"
+# shellcheck source=../support/xvfb.sh source-path=SCRIPTDIR
+. "$repo/tests/support/xvfb.sh"
 
 [ "$(id -u)" -eq 0 ] || { echo "minimal-system test: needs root (debootstrap, chroot, mount)" >&2; exit 1; }
 

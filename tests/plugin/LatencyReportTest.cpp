@@ -4,7 +4,7 @@
 // come from; the block hands its latency over without telling anyone, and the message thread tells
 // the host.
 
-#include "tests/engine_processor/ProcessorHarness.h"
+#include "tests/engine/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "../engine_processor/ProcessorHarness.h"
+#include "../engine/ProcessorHarness.h"
 #include "AllocationCounter.h"
 #include "tests/support/TestNames.h"
 

@@ -2,9 +2,10 @@
 // sees it: identity fields, strings, capability answers, parameters, state chunks, audio
 // processing, latency reports and the editor window.
 //
-// The binary interface is declared here from the published 2.4 layout instead of being
-// taken from any header, so a wrapper built against a header with a wrong field offset,
-// opcode or flag value disagrees with this host and a check fails.
+// The binary interface is the declaration all our hosts share (../host/Vst2Abi.h), written
+// from the published 2.4 layout instead of being taken from the plug-in's headers, so a
+// wrapper built against a header with a wrong field offset, opcode or flag value disagrees
+// with this host and a check fails.
 //
 // Usage: vst2host PATH\Palimora.dll            every check except the editor
 //        vst2host PATH\Palimora.dll --editor SCREENSHOT.bmp
@@ -14,6 +15,7 @@
 // when nothing failed.
 
 #include "HostChecks.h"
+#include "../host/Vst2Abi.h"
 #include "../host/Vst2CanDoAnswers.h"
 
 #include <windows.h>
@@ -29,147 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace vst
-{
-struct AEffect;
-
-using HostCallback = intptr_t (*) (AEffect*, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
-using Dispatcher = intptr_t (*) (AEffect*, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt);
-using Process = void (*) (AEffect*, float** inputs, float** outputs, int32_t sampleFrames);
-using ProcessDouble = void (*) (AEffect*, double** inputs, double** outputs, int32_t sampleFrames);
-using SetParameter = void (*) (AEffect*, int32_t index, float value);
-using GetParameter = float (*) (AEffect*, int32_t index);
-using EntryPoint = AEffect* (*) (HostCallback);
-
-struct AEffect
-{
-    int32_t magic;
-    Dispatcher dispatcher;
-    Process processAccumulating;
-    SetParameter setParameter;
-    GetParameter getParameter;
-    int32_t numPrograms;
-    int32_t numParams;
-    int32_t numInputs;
-    int32_t numOutputs;
-    int32_t flags;
-    intptr_t reserved1;
-    intptr_t reserved2;
-    int32_t initialDelay;
-    int32_t realQualities;
-    int32_t offQualities;
-    float ioRatio;
-    void* object;
-    void* user;
-    int32_t uniqueID;
-    int32_t version;
-    Process processReplacing;
-    ProcessDouble processDoubleReplacing;
-    char future[56];
-};
-
-static_assert (offsetof (AEffect, dispatcher) == 8, "AEffect layout");
-static_assert (offsetof (AEffect, numPrograms) == 40, "AEffect layout");
-static_assert (offsetof (AEffect, flags) == 56, "AEffect layout");
-static_assert (offsetof (AEffect, initialDelay) == 80, "AEffect layout");
-static_assert (offsetof (AEffect, object) == 96, "AEffect layout");
-static_assert (offsetof (AEffect, uniqueID) == 112, "AEffect layout");
-static_assert (offsetof (AEffect, processReplacing) == 120, "AEffect layout");
-static_assert (sizeof (AEffect) == 192, "AEffect layout");
-
-struct TimeInfo
-{
-    double samplePos;
-    double sampleRate;
-    double nanoSeconds;
-    double ppqPos;
-    double tempo;
-    double barStartPos;
-    double cycleStartPos;
-    double cycleEndPos;
-    int32_t timeSigNumerator;
-    int32_t timeSigDenominator;
-    int32_t smpteOffset;
-    int32_t smpteFrameRate;
-    int32_t samplesToNextClock;
-    int32_t flags;
-};
-
-static_assert (offsetof (TimeInfo, tempo) == 32, "TimeInfo layout");
-static_assert (offsetof (TimeInfo, flags) == 84, "TimeInfo layout");
-static_assert (sizeof (TimeInfo) == 88, "TimeInfo layout");
-
-struct Rect
-{
-    int16_t top, left, bottom, right;
-};
-
-constexpr int32_t fourCC (const char (&c)[5])
-{
-    return (int32_t) (((uint32_t) (uint8_t) c[0] << 24) | ((uint32_t) (uint8_t) c[1] << 16)
-                      | ((uint32_t) (uint8_t) c[2] << 8) | (uint32_t) (uint8_t) c[3]);
-}
-
-constexpr int32_t effectMagic = fourCC ("VstP");
-
-enum Flag : int32_t
-{
-    flagHasEditor = 1 << 0,
-    flagCanReplacing = 1 << 4,
-    flagProgramChunks = 1 << 5,
-    flagIsSynth = 1 << 8,
-    flagNoSoundInStop = 1 << 9,
-    flagCanDoubleReplacing = 1 << 12,
-};
-
-enum EffectOpcode : int32_t
-{
-    effOpen = 0,
-    effClose = 1,
-    effGetParamDisplay = 7,
-    effGetParamName = 8,
-    effSetSampleRate = 10,
-    effSetBlockSize = 11,
-    effMainsChanged = 12,
-    effEditGetRect = 13,
-    effEditOpen = 14,
-    effEditClose = 15,
-    effEditIdle = 19,
-    effGetChunk = 23,
-    effSetChunk = 24,
-    effGetPlugCategory = 35,
-    effGetEffectName = 45,
-    effGetVendorString = 47,
-    effGetProductString = 48,
-    effGetVendorVersion = 49,
-    effCanDo = 51,
-    effGetVstVersion = 58,
-    effStartProcess = 71,
-    effStopProcess = 72,
-};
-
-enum HostOpcode : int32_t
-{
-    audioMasterAutomate = 0,
-    audioMasterVersion = 1,
-    audioMasterGetTime = 7,
-    audioMasterIOChanged = 13,
-    audioMasterSizeWindow = 15,
-    audioMasterGetSampleRate = 16,
-    audioMasterGetBlockSize = 17,
-    audioMasterGetCurrentProcessLevel = 23,
-    audioMasterGetVendorString = 32,
-    audioMasterGetProductString = 33,
-    audioMasterGetVendorVersion = 34,
-    audioMasterCanDo = 37,
-    audioMasterUpdateDisplay = 42,
-    audioMasterBeginEdit = 43,
-    audioMasterEndEdit = 44,
-};
-
-constexpr int32_t timeInfoTempoValid = 1 << 10;
-constexpr int32_t plugCategoryEffect = 1;
-} // namespace vst
+namespace vst = vst2abi;
 
 namespace
 {
@@ -188,29 +50,29 @@ struct HostState
 
 HostState host;
 
-intptr_t hostCallback (vst::AEffect*, int32_t opcode, int32_t, intptr_t, void* ptr, float)
+intptr_t hostCallback (vst::Effect*, int32_t opcode, int32_t, intptr_t, void* ptr, float)
 {
     switch (opcode)
     {
-        case vst::audioMasterVersion: return 2400;
-        case vst::audioMasterGetSampleRate: return (intptr_t) host.sampleRate;
-        case vst::audioMasterGetBlockSize: return host.blockSize;
-        case vst::audioMasterGetCurrentProcessLevel: return 0;
-        case vst::audioMasterIOChanged: ++host.ioChangedCalls; return 1;
-        case vst::audioMasterSizeWindow:
-        case vst::audioMasterUpdateDisplay:
-        case vst::audioMasterAutomate:
-        case vst::audioMasterBeginEdit:
-        case vst::audioMasterEndEdit: return 1;
-        case vst::audioMasterGetVendorVersion: return 1;
-        case vst::audioMasterGetVendorString:
-        case vst::audioMasterGetProductString: std::strcpy (static_cast<char*> (ptr), "Palimora test host"); return 1;
-        case vst::audioMasterGetTime:
+        case vst::host::version: return 2400;
+        case vst::host::getSampleRate: return (intptr_t) host.sampleRate;
+        case vst::host::getBlockSize: return host.blockSize;
+        case vst::host::getCurrentProcessLevel: return 0;
+        case vst::host::ioChanged: ++host.ioChangedCalls; return 1;
+        case vst::host::sizeWindow:
+        case vst::host::updateDisplay:
+        case vst::host::automate:
+        case vst::host::beginEdit:
+        case vst::host::endEdit: return 1;
+        case vst::host::getVendorVersion: return 1;
+        case vst::host::getVendorString:
+        case vst::host::getProductString: std::strcpy (static_cast<char*> (ptr), "Palimora test host"); return 1;
+        case vst::host::getTime:
             if (! host.provideTimeInfo)
                 return 0;
             host.timeInfo.sampleRate = host.sampleRate;
             return (intptr_t) &host.timeInfo;
-        case vst::audioMasterCanDo:
+        case vst::host::canDo:
         default: return 0;
     }
 }
@@ -226,7 +88,7 @@ public:
     {
         effect = entryPoint (hostCallback);
         if (effect != nullptr)
-            call (vst::effOpen);
+            call (vst::effect::open);
     }
 
     ~Instance()
@@ -235,14 +97,14 @@ public:
             return;
         if (resumed)
             suspend();
-        call (vst::effClose);
+        call (vst::effect::close);
     }
 
     Instance (const Instance&) = delete;
     Instance& operator= (const Instance&) = delete;
 
     bool valid() const { return effect != nullptr; }
-    vst::AEffect& fields() const { return *effect; }
+    vst::Effect& fields() const { return *effect; }
 
     intptr_t call (int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0.0f) const
     {
@@ -270,7 +132,7 @@ public:
     std::vector<uint8_t> chunk (bool programChunk) const
     {
         void* data = nullptr;
-        const auto size = call (vst::effGetChunk, programChunk ? 1 : 0, 0, &data);
+        const auto size = call (vst::effect::getChunk, programChunk ? 1 : 0, 0, &data);
         if (data == nullptr || size <= 0)
             return {};
         const auto* bytes = static_cast<const uint8_t*> (data);
@@ -279,24 +141,24 @@ public:
 
     void setChunk (std::vector<uint8_t> bytes, bool programChunk) const
     {
-        call (vst::effSetChunk, programChunk ? 1 : 0, (intptr_t) bytes.size(), bytes.data());
+        call (vst::effect::setChunk, programChunk ? 1 : 0, (intptr_t) bytes.size(), bytes.data());
     }
 
     void resume (double sampleRate, int blockSize)
     {
         host.sampleRate = sampleRate;
         host.blockSize = blockSize;
-        call (vst::effSetSampleRate, 0, 0, nullptr, (float) sampleRate);
-        call (vst::effSetBlockSize, 0, blockSize);
-        call (vst::effMainsChanged, 0, 1);
-        call (vst::effStartProcess);
+        call (vst::effect::setSampleRate, 0, 0, nullptr, (float) sampleRate);
+        call (vst::effect::setBlockSize, 0, blockSize);
+        call (vst::effect::mainsChanged, 0, 1);
+        call (vst::effect::startProcess);
         resumed = true;
     }
 
     void suspend()
     {
-        call (vst::effStopProcess);
-        call (vst::effMainsChanged, 0, 0);
+        call (vst::effect::stopProcess);
+        call (vst::effect::mainsChanged, 0, 0);
         resumed = false;
     }
 
@@ -310,7 +172,7 @@ public:
     }
 
 private:
-    vst::AEffect* effect = nullptr;
+    vst::Effect* effect = nullptr;
     bool resumed = false;
 };
 
@@ -340,12 +202,12 @@ void checkIdentity()
         bool set;
     };
     const FlagCase flagCases[] = {
-        { "has editor", vst::flagHasEditor, true },
-        { "can replacing", vst::flagCanReplacing, true },
-        { "program chunks", vst::flagProgramChunks, true },
-        { "no sound in stop", vst::flagNoSoundInStop, true },
-        { "is synth", vst::flagIsSynth, false },
-        { "can double replacing", vst::flagCanDoubleReplacing, false },
+        { "has editor", vst::flags::hasEditor, true },
+        { "can replacing", vst::flags::canReplacing, true },
+        { "program chunks", vst::flags::programChunks, true },
+        { "no sound in stop", vst::flags::noSoundInStop, true },
+        { "is synth", vst::flags::isSynth, false },
+        { "can double replacing", vst::flags::canDoubleReplacing, false },
     };
     for (const auto& c : flagCases)
         expect (((e.flags & c.bit) != 0) == c.set,
@@ -365,9 +227,9 @@ void checkStrings()
         const char* expected;
     };
     const StringCase stringCases[] = {
-        { vst::effGetEffectName, "effect name", "Palimora" },
-        { vst::effGetVendorString, "vendor", "Vexmoor Industries" },
-        { vst::effGetProductString, "product", "Palimora" },
+        { vst::effect::getEffectName, "effect name", "Palimora" },
+        { vst::effect::getVendorString, "vendor", "Vexmoor Industries" },
+        { vst::effect::getProductString, "product", "Palimora" },
     };
     for (const auto& c : stringCases)
         expectEqual (p.text (c.opcode), std::string (c.expected), c.name);
@@ -379,9 +241,9 @@ void checkStrings()
         intptr_t expected;
     };
     const NumberCase numberCases[] = {
-        { vst::effGetVendorVersion, "vendor version", 0x10002 },
-        { vst::effGetVstVersion, "VST version", 2400 },
-        { vst::effGetPlugCategory, "category", vst::plugCategoryEffect },
+        { vst::effect::getVendorVersion, "vendor version", 0x10002 },
+        { vst::effect::getVstVersion, "VST version", 2400 },
+        { vst::effect::getPlugCategory, "category", vst::categoryEffect },
     };
     for (const auto& c : numberCases)
         expectEqual ((long long) p.call (c.opcode), (long long) c.expected, c.name);
@@ -396,7 +258,7 @@ void checkCanDo()
     for (const auto& c : canDoAnswers)
     {
         std::string question = c.question;
-        expectEqual ((long long) p.call (vst::effCanDo, 0, 0, &question[0]), (long long) c.answer,
+        expectEqual ((long long) p.call (vst::effect::canDo, 0, 0, &question[0]), (long long) c.answer,
                      std::string ("canDo \"") + c.question + "\"");
     }
 }
@@ -410,10 +272,10 @@ void checkParameters()
     for (const auto& c : freshParameters)
     {
         const std::string what = "parameter " + std::to_string (c.index);
-        expectEqual (p.text (vst::effGetParamName, c.index), std::string (c.name), what + " name");
+        expectEqual (p.text (vst::effect::getParamName, c.index), std::string (c.name), what + " name");
         expect (std::fabs (p.parameter (c.index) - c.value) < 1.0e-6f,
                 what + " value " + std::to_string (p.parameter (c.index)) + ", expected " + std::to_string (c.value));
-        expectEqual (p.text (vst::effGetParamDisplay, c.index), std::string (c.display), what + " display");
+        expectEqual (p.text (vst::effect::getParamDisplay, c.index), std::string (c.display), what + " display");
     }
 
     struct SetCase
@@ -440,7 +302,7 @@ void checkParameters()
         p.setParameter (c.index, c.value);
         const std::string what = "parameter " + std::to_string (c.index) + " set to " + std::to_string (c.value);
         expect (std::fabs (p.parameter (c.index) - c.value) < 1.0e-6f, what + " reads back");
-        expectEqual (p.text (vst::effGetParamDisplay, c.index), std::string (c.display), what + ", display");
+        expectEqual (p.text (vst::effect::getParamDisplay, c.index), std::string (c.display), what + ", display");
     }
 }
 
@@ -604,7 +466,7 @@ void checkSizeTextFollowsMaxSize()
         p.setParameter (paramMaxSize, c.maxSize);
         p.resume (testRate, testBlock);
         Feeder (p, testBlock).run (1, [] (int, int64_t, float) {});
-        expectEqual (p.text (vst::effGetParamDisplay, paramSize), std::string (c.display),
+        expectEqual (p.text (vst::effect::getParamDisplay, paramSize), std::string (c.display),
                      "Size text after a block with Max Size " + std::to_string (c.maxSize));
     }
 }
@@ -626,7 +488,7 @@ void checkLatency (const LatencyCase& c)
     host.provideTimeInfo = c.hostTempo > 0.0;
     host.timeInfo = {};
     host.timeInfo.tempo = c.hostTempo;
-    host.timeInfo.flags = vst::timeInfoTempoValid;
+    host.timeInfo.flags = vst::timeFlags::tempoValid;
 
     Instance p;
     if (! expect (p.valid(), "effect created"))
@@ -785,9 +647,9 @@ void checkEditor (const char* screenshotPath)
     if (! expect (window != nullptr, "host window created"))
         return;
 
-    expect (p.call (vst::effEditOpen, 0, 0, window) != 0, "effEditOpen accepted");
-    vst::Rect* rect = nullptr;
-    expect (p.call (vst::effEditGetRect, 0, 0, &rect) != 0 && rect != nullptr, "effEditGetRect gives a rectangle");
+    expect (p.call (vst::effect::editOpen, 0, 0, window) != 0, "effEditOpen accepted");
+    vst::EditorRect* rect = nullptr;
+    expect (p.call (vst::effect::editGetRect, 0, 0, &rect) != 0 && rect != nullptr, "effEditGetRect gives a rectangle");
     const int width = rect != nullptr ? rect->right - rect->left : 0;
     const int height = rect != nullptr ? rect->bottom - rect->top : 0;
     expectEqual (width, 593, "editor width");
@@ -797,7 +659,7 @@ void checkEditor (const char* screenshotPath)
     // Let the view paint and run a few of its timer ticks.
     pumpMessagesUntil (
         [&] {
-            p.call (vst::effEditIdle);
+            p.call (vst::effect::editIdle);
             return false;
         },
         1500);
@@ -814,7 +676,7 @@ void checkEditor (const char* screenshotPath)
     const std::set<uint32_t> colours (picture.pixels.begin(), picture.pixels.end());
     expect (colours.size() >= 64, "editor shows at least 64 colours, shows " + std::to_string (colours.size()));
 
-    p.call (vst::effEditClose);
+    p.call (vst::effect::editClose);
     pumpMessagesUntil ([] { return false; }, 200);
     DestroyWindow (window);
 }

@@ -29,8 +29,7 @@ juce::String applySize (UlvaneAudioProcessor& processor, double seconds)
                + " (up to " + juce::String (range.end) + "); add --max-size "
                + maxSizeNames()[smallestMaxSizeHolding (seconds)];
 
-    const double proportion = (seconds - (double) range.start) / (double) (range.end - range.start);
-    *processor.sizeParam = (float) juce::jlimit (0.0, 1.0, proportion);
+    *processor.sizeParam = (float) range.proportionAt (seconds);
     return {};
 }
 

@@ -187,7 +187,7 @@ juce::String defaultText (const ParameterRow& row)
         case ParameterKind::proportion:
         {
             const auto range = sizeRangeOf (choiceAt<MaxSize> ((int) parameterTable::maxSize.defaultValue));
-            return "[" + plainNumber (range.start + row.defaultValue * (range.end - range.start)) + "]";
+            return "[" + plainNumber (range.secondsAt (row.defaultValue)) + "]";
         }
         case ParameterKind::number: break;
     }

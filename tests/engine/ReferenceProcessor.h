@@ -5,7 +5,7 @@
 // shortcuts, blocks longer than the prepared size cut into prepared-size blocks. The production
 // processor must give the same output bit for bit.
 
-#include "../engine/ReferenceModel.h"
+#include "ReferenceModel.h"
 #include "engine/LevelFollower.h"
 #include "plugin/ParameterTables.h"
 

@@ -1,4 +1,4 @@
-// The window on screens too small for it (under Xvfb, at the screen size tests/window/CMakeLists.txt
+// The window on screens too small for it (under Xvfb, at the screen size tests/editor/CMakeLists.txt
 // gives each run): with the user's size stored at 200 %, or a host asking for 200 %, the window is
 // drawn at the largest scale that fits the screen's work area and lies on the screen; its menu
 // offers only the sizes that fit, the stored one ticked all the same; a Standalone-style window

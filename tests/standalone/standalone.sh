@@ -18,8 +18,8 @@
 # Every wait ends after $state_timeout seconds (PALIMORA_STATE_TIMEOUT, 30 unless given): generous,
 # because the machine may be busy; a passing run takes a fraction of it.
 
-# shellcheck source=xvfb.sh source-path=SCRIPTDIR
-. "$(dirname "$0")/xvfb.sh"
+# shellcheck source=../support/xvfb.sh source-path=SCRIPTDIR
+. "$(dirname "$0")/../support/xvfb.sh"
 
 state_timeout=${PALIMORA_STATE_TIMEOUT:-30}
 app_pid=""

@@ -1,5 +1,5 @@
-#include "../engine/SameSample.h"
-#include "../engine/SignalSource.h"
+#include "SameSample.h"
+#include "SignalSource.h"
 #include "ProcessorHarness.h"
 #include "ReferenceProcessor.h"
 #include "tests/support/TestNames.h"

@@ -3,7 +3,7 @@
 // screen reader performs, the Tab order, the keys on knobs and buttons, the screen kept out
 // of the way, the help text, and the focus ring that only the keyboard brings up.
 
-#include "../editor/ComponentSnapshot.h"
+#include "ComponentSnapshot.h"
 #include "WindowFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-// Keyboard and screen-reader access to the window: names, roles and value texts for every
-// control, the Tab order, and the amber ring around the control the Tab key reached.
+// Keyboard and screen-reader access to the window: the pictures kept from screen readers, the
+// Tab order, and the amber ring around the control the Tab key reached. The controls' names and
+// value texts come with their bindings.
 
 #include "editor/UlvaneAudioProcessorEditor.h"
 
@@ -8,13 +9,6 @@
 
 namespace
 {
-// The words the host shows for the parameter's current value, with its unit label if it has one.
-juce::String hostText (const juce::AudioProcessorParameter& parameter)
-{
-    const auto label = parameter.getLabel();
-    return parameter.getCurrentValueAsText() + (label.isEmpty() ? juce::String() : " " + label);
-}
-
 // Where a control takes clicks, in the window's coordinates: a button's clickable area, a
 // knob's whole face.
 juce::Rectangle<int> hitAreaOf (const juce::Component& control)
@@ -126,53 +120,7 @@ void UlvaneAudioProcessorEditor::setUpAccessibility()
                                                    &lightIdleImage, &lightTriggeredImage, &timeReadout, &videoScreen })
         picture->setAccessible (false);
 
-    struct KnobAccess
-    {
-        TextureSlider& knob;
-        juce::RangedAudioParameter& parameter;
-        double fineStep, coarseStep;
-    };
-    // Size Beats steps by one note value, and a page by three: the same kind of note, twice as long.
-    const KnobAccess knobs[] {
-        { sizeKnob, *audioProcessor.sizeParam, 0.01, 0.1 },
-        { sizeBeatsKnob, *audioProcessor.sizeBeatsParam, 1.0, 3.0 },
-        { triggerLevelKnob, *audioProcessor.triggerLevelParam, 1.0, 6.0 },
-        { mixKnob, *audioProcessor.mixParam, 1.0, 10.0 },
-    };
-    for (const auto& k : knobs)
-    {
-        auto& parameter = k.parameter;
-        k.knob.setTitle (parameter.getName (64));
-        // The knob follows its parameter and every change reaches the parameter at once, so
-        // the parameter's own text is the knob's.
-        k.knob.textFromValueFunction = [&parameter] (double) { return hostText (parameter); };
-        k.knob.valueFromTextFunction = [&parameter] (const juce::String& text) {
-            return (double) parameter.convertFrom0to1 (parameter.getValueForText (text));
-        };
-        k.knob.setKeyboardSteps (k.fineStep, k.coarseStep);
-    }
-
-    const auto describeGroup = [] (std::initializer_list<ZorbImageButton*> group, juce::AudioParameterChoice& choice) {
-        int index = 0;
-        for (auto* button : group)
-        {
-            button->setTitle (choice.choices[index++]);
-            button->setDescription (choice.getName (64));
-            button->setValueText ([&choice] { return hostText (choice); });
-        }
-    };
-    describeGroup ({ &triggerAllButton, &triggerAlternatingButton, &triggerRandomButton },
-                   *audioProcessor.triggerTypeParam);
-    describeGroup ({ &millisecondModeButton, &beatModeButton, &levelModeButton }, *audioProcessor.modeParam);
-    describeGroup ({ &smallSizeButton, &mediumSizeButton, &largeSizeButton }, *audioProcessor.maxSizeParam);
-
-    auto& timeAlign = *audioProcessor.timeAlignParam;
-    timeAlignSwitch.setTitle (timeAlign.getName (64));
-    timeAlignSwitch.setValueText ([&timeAlign] { return hostText (timeAlign); });
-    auto& stuck = *audioProcessor.stuckParam;
-    stuckButton.setTitle (stuck.getName (64));
     stuckButton.setDescription ("Shift+Space latches it");
-    stuckButton.setValueText ([&stuck] { return hostText (stuck); });
     helpButton.setTitle ("Help");
 
     for (auto* control : readingOrder())

@@ -47,11 +47,6 @@ juce::String& processVersionLine()
     return line;
 }
 
-bool isOn (const juce::AudioProcessorParameter& parameter)
-{
-    return parameter.getValue() >= 0.5f;
-}
-
 // A knob draws a new strip only from its next repaint on, and a swap that keeps the value
 // triggers none: a knob left visible (Millisecond <-> Level) would go on showing the old face.
 void swapStrip (TextureSlider& knob, const WindowPicture& strip)
@@ -61,20 +56,6 @@ void swapStrip (TextureSlider& knob, const WindowPicture& strip)
 
     knob.setFilmStrip (strip);
     knob.repaint();
-}
-
-// The first button of a radio group that is on, or -1.
-template <typename... Buttons>
-int firstOn (const Buttons&... buttons)
-{
-    int index = 0;
-    for (const juce::Button* b : { static_cast<const juce::Button*> (&buttons)... })
-    {
-        if (b->getToggleState())
-            return index;
-        ++index;
-    }
-    return -1;
 }
 } // namespace
 
@@ -113,13 +94,19 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
                        PALIMORA_IMAGE (knob_mode3_png) };
 
     helpButton.setToggleState (audioProcessor.showHelp, juce::dontSendNotification);
+    helpButton.onClick = [this] { audioProcessor.showHelp = helpButton.getToggleState(); };
+    triggerTypeBinding.onChange = [this] { showChosenClip(); };
+    modeBinding.onChange = [this] {
+        wearModeFace (modeBinding.chosen<TimeMode>());
+        showChosenClip();
+    };
 
     videoScreen.setHighSpeed (UserSettings::readHighSpeedText() == "1");
     userScale = (float) UserSettings::readWindowSize() / 100.0f;
     videoScreen.onWindowSizeChosen = [this] (int percent) { setUserScale ((float) percent / 100.0f); };
     videoScreen.windowSizeFits = [this] (int percent) { return windowSizeFits (percent); };
 
-    updateScreenState();
+    showPanel();
     addAndMakeVisible (videoScreen);
     helpOverlay.setInterceptsMouseClicks (false, false);
     addChildComponent (helpOverlay);
@@ -289,25 +276,21 @@ void UlvaneAudioProcessorEditor::setUpKnobs()
     {
         TextureSlider& knob;
         WindowPicture strip;
-        const ParameterRow& parameter;
     };
 
     const KnobSetUp knobs[] {
-        { sizeKnob, PALIMORA_IMAGE (knob_mode1_png), parameterTable::size },
-        { sizeBeatsKnob, PALIMORA_IMAGE (knob_mode2_png), parameterTable::sizeBeats },
-        { triggerLevelKnob, PALIMORA_IMAGE (smallknob_off_png), parameterTable::triggerLevel },
-        { mixKnob, PALIMORA_IMAGE (mixknob_png), parameterTable::mix },
+        { sizeKnob, PALIMORA_IMAGE (knob_mode1_png) },
+        { sizeBeatsKnob, PALIMORA_IMAGE (knob_mode2_png) },
+        { triggerLevelKnob, PALIMORA_IMAGE (smallknob_off_png) },
+        { mixKnob, PALIMORA_IMAGE (mixknob_png) },
     };
 
+    // Their range, step and skew come with their bindings.
     for (const auto& k : knobs)
     {
-        const auto& row = k.parameter;
         k.knob.setFilmStrip (k.strip);
         k.knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-        k.knob.setRange (row.minimum, row.maximum, row.knobStep);
         k.knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 90, 0);
-        if (row.knobMidpoint != 0.0)
-            k.knob.setSkewFactorFromMidPoint (row.knobMidpoint);
         k.knob.setLookAndFeel (&editorLookAndFeel);
     }
 }
@@ -365,8 +348,6 @@ void UlvaneAudioProcessorEditor::setUpButtons()
             if (b.group != 0)
                 button.setRadioGroupId (b.group);
         }
-
-        b.button.addListener (this);
     }
 }
 
@@ -388,9 +369,6 @@ void UlvaneAudioProcessorEditor::addChildrenInStackingOrder()
     for (auto* c : std::initializer_list<juce::Component*> { &millisecondModeButton, &beatModeButton, &levelModeButton,
                                                              &sizeKnob, &sizeBeatsKnob, &helpButton, &timeReadout })
         addAndMakeVisible (c);
-
-    for (auto* knob : { &sizeKnob, &sizeBeatsKnob, &triggerLevelKnob, &mixKnob })
-        knob->addListener (this);
 }
 
 void UlvaneAudioProcessorEditor::paint (juce::Graphics&) {}
@@ -445,132 +423,6 @@ void UlvaneAudioProcessorEditor::resized()
         component->setBounds (toRectangle (rect));
 }
 
-juce::RangedAudioParameter* UlvaneAudioProcessorEditor::getParameterForSlider (juce::Slider* slider) const
-{
-    if (slider == &sizeKnob)
-        return audioProcessor.sizeParam;
-    if (slider == &sizeBeatsKnob)
-        return audioProcessor.sizeBeatsParam;
-    if (slider == &triggerLevelKnob)
-        return audioProcessor.triggerLevelParam;
-    if (slider == &mixKnob)
-        return audioProcessor.mixParam;
-    return nullptr;
-}
-
-void UlvaneAudioProcessorEditor::setChoiceWithGesture (juce::AudioParameterChoice& parameter, int index)
-{
-    if (parameter.getIndex() == index)
-        return;
-
-    parameter.beginChangeGesture();
-    parameter = index;
-    parameter.endChangeGesture();
-}
-
-void UlvaneAudioProcessorEditor::updateScreenState()
-{
-    videoScreen.modeIndex = audioProcessor.modeParam->getIndex();
-    videoScreen.triggerTypeIndex = audioProcessor.triggerTypeParam->getIndex();
-    videoScreen.timeAlignOn = isOn (*audioProcessor.timeAlignParam);
-    videoScreen.mixValue = audioProcessor.mixParam->get();
-    videoScreen.sizeBeatsValue = sizeBeatsKnob.getValue();
-    videoScreen.sizeBeatsMaximum = sizeBeatsKnob.getMaximum();
-    videoScreen.sizeValue = sizeKnob.getValue();
-}
-
-void UlvaneAudioProcessorEditor::repaintScreenForNewState()
-{
-    updateScreenState();
-    videoScreen.updateClipStrip();
-    videoScreen.repaint();
-}
-
-void UlvaneAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
-{
-    const auto value = slider->getValue();
-
-    if (slider == &sizeKnob)
-        *audioProcessor.sizeParam = (float) value;
-    else if (slider == &sizeBeatsKnob)
-        *audioProcessor.sizeBeatsParam = (int) value;
-    else if (slider == &triggerLevelKnob)
-        *audioProcessor.triggerLevelParam = (float) value;
-    else if (slider == &mixKnob)
-        *audioProcessor.mixParam = (float) value;
-}
-
-void UlvaneAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
-{
-    if (auto* parameter = getParameterForSlider (slider))
-        parameter->beginChangeGesture();
-
-    if (slider == &sizeKnob || slider == &sizeBeatsKnob)
-        sizeKnobDragging = true;
-}
-
-void UlvaneAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
-{
-    if (auto* parameter = getParameterForSlider (slider))
-        parameter->endChangeGesture();
-
-    if (slider == &sizeKnob || slider == &sizeBeatsKnob)
-        sizeKnobDragging = false;
-}
-
-void UlvaneAudioProcessorEditor::buttonClicked (juce::Button* b)
-{
-    if (b == &helpButton)
-        audioProcessor.showHelp = helpButton.getToggleState();
-
-    if (const auto type = firstOn (triggerAllButton, triggerAlternatingButton, triggerRandomButton); type >= 0)
-        setChoiceWithGesture (*audioProcessor.triggerTypeParam, type);
-
-    if (b == &triggerAllButton || b == &triggerAlternatingButton || b == &triggerRandomButton)
-    {
-        repaintScreenForNewState();
-        return;
-    }
-
-    if (const auto mode = firstOn (millisecondModeButton, beatModeButton, levelModeButton); mode >= 0)
-    {
-        setChoiceWithGesture (*audioProcessor.modeParam, mode);
-        if (mode == indexOf (TimeMode::beat))
-            swapStrip (sizeBeatsKnob, modeKnobStrips[(size_t) mode]);
-        else
-            swapStrip (sizeKnob, modeKnobStrips[(size_t) mode]);
-    }
-
-    if (b == &millisecondModeButton || b == &beatModeButton || b == &levelModeButton)
-    {
-        repaintScreenForNewState();
-        return;
-    }
-
-    if (const auto size = firstOn (smallSizeButton, mediumSizeButton, largeSizeButton); size >= 0)
-        setChoiceWithGesture (*audioProcessor.maxSizeParam, size);
-
-    if (b == &smallSizeButton || b == &mediumSizeButton || b == &largeSizeButton)
-        return;
-
-    if (b == &stuckButton)
-    {
-        auto& stuck = *audioProcessor.stuckParam;
-        stuck.beginChangeGesture();
-        stuck = stuckButton.getToggleState();
-        stuck.endChangeGesture();
-        return;
-    }
-
-    auto& timeAlign = *audioProcessor.timeAlignParam;
-    if (timeAlignSwitch.getToggleState() != isOn (timeAlign))
-    {
-        timeAlign.beginChangeGesture();
-        timeAlign = timeAlignSwitch.getToggleState();
-        timeAlign.endChangeGesture();
-    }
-}
-
 bool UlvaneAudioProcessorEditor::sampleTriggerLight()
 {
     triggerLightHistory[0] = audioProcessor.lastBlockHadLevelTrigger();
@@ -578,13 +430,31 @@ bool UlvaneAudioProcessorEditor::sampleTriggerLight()
     return triggerLightHistory[0];
 }
 
+// Every control follows its parameter; true when a plate or switch the screen shows (the mode, the
+// trigger type, Time Align) had to move. A Max Size the host chose sets how long the light lags.
+bool UlvaneAudioProcessorEditor::followParameters()
+{
+    for (auto* knob : { &sizeBinding, &sizeBeatsBinding, &triggerLevelBinding, &mixBinding })
+        knob->follow();
+
+    if (maxSizeBinding.follow())
+        triggerLightHistory.resize ((size_t) lightHistoryBySize[maxSizeBinding.chosenIndex()], false);
+    stuckBinding.follow();
+
+    const bool typeMoved = triggerTypeBinding.follow();
+    const bool modeMoved = modeBinding.follow();
+    const bool timeAlignMoved = timeAlignBinding.follow();
+    return typeMoved || modeMoved || timeAlignMoved;
+}
+
 void UlvaneAudioProcessorEditor::updateSizeKnobFlag (TimeMode mode)
 {
+    const bool dragging = sizeBinding.isTurning() || sizeBeatsBinding.isTurning();
     bool changed = false;
 
-    if (sizeKnobDragging)
+    if (dragging)
     {
-        const auto value = audioProcessor.sizeParam->get();
+        const auto value = (float) sizeBinding.parameterValue();
         changed = value != lastSizeValue;
         lastSizeValue = value;
     }
@@ -593,84 +463,50 @@ void UlvaneAudioProcessorEditor::updateSizeKnobFlag (TimeMode mode)
         lastSizeValue = -1.0f;
     }
 
-    videoScreen.fastGlitch = mode == TimeMode::beat ? sizeKnobDragging : changed;
+    sizeKnobMoving = mode == TimeMode::beat ? dragging : changed;
 }
 
-void UlvaneAudioProcessorEditor::followParametersWithKnobs (TimeMode mode)
+// The Size knob wears the face of the mode it serves, also when the mode was set by the host or a
+// loaded project rather than by a click.
+void UlvaneAudioProcessorEditor::wearModeFace (TimeMode mode)
 {
-    sizeKnob.setValue (audioProcessor.sizeParam->get(), juce::dontSendNotification);
-    sizeBeatsKnob.setValue (audioProcessor.sizeBeatsParam->getIndex(), juce::dontSendNotification);
-    triggerLevelKnob.setValue (audioProcessor.triggerLevelParam->get(), juce::dontSendNotification);
-    mixKnob.setValue (audioProcessor.mixParam->get(), juce::dontSendNotification);
-
-    // The Size knob wears the face of the mode it serves, also when the mode was set by the host
-    // or a loaded project rather than by a click.
-    if (mode != TimeMode::beat)
-        swapStrip (
-            sizeKnob,
-            modeKnobStrips[(size_t) indexOf (mode == TimeMode::level ? TimeMode::level : TimeMode::millisecond)]);
+    swapStrip (mode == TimeMode::beat ? sizeBeatsKnob : sizeKnob, modeKnobStrips[(size_t) indexOf (mode)]);
 }
 
-void UlvaneAudioProcessorEditor::followParametersWithRadioButtons (TimeMode mode, int type)
+PanelState UlvaneAudioProcessorEditor::readPanel() const
 {
-    const std::array<juce::Button*, 3> typeButtons { &triggerAllButton, &triggerAlternatingButton,
-                                                     &triggerRandomButton };
-    const std::array<juce::Button*, 3> modeButtons { &millisecondModeButton, &beatModeButton, &levelModeButton };
-    bool switched = false;
-
-    const auto switchOn = [&switched] (juce::Button& button) {
-        if (! button.getToggleState())
-        {
-            button.setToggleState (true, juce::dontSendNotification);
-            switched = true;
-        }
-    };
-
-    if (juce::isPositiveAndBelow (type, 3))
-        switchOn (*typeButtons[(size_t) type]);
-    if (juce::isPositiveAndBelow (indexOf (mode), 3))
-        switchOn (*modeButtons[(size_t) indexOf (mode)]);
-
-    if (switched)
-    {
-        updateScreenState();
-        videoScreen.repaint();
-    }
+    PanelState panel;
+    panel.mode = modeBinding.chosen<TimeMode>();
+    panel.triggerType = triggerTypeBinding.chosen<TriggerType>();
+    panel.maxSize = maxSizeBinding.chosen<MaxSize>();
+    panel.timeAlignOn = timeAlignBinding.isOn();
+    panel.triggerLevelValue = (float) triggerLevelBinding.parameterValue();
+    panel.mixValue = (float) mixBinding.parameterValue();
+    panel.sizeValue = sizeKnob.getValue();
+    panel.sizeBeatsValue = sizeBeatsKnob.getValue();
+    panel.sizeBeatsMaximum = sizeBeatsKnob.getMaximum();
+    panel.fastGlitch = sizeKnobMoving;
+    return panel;
 }
 
-void UlvaneAudioProcessorEditor::followMaxSize()
+void UlvaneAudioProcessorEditor::showPanel()
 {
-    const auto index = juce::jlimit (0, 2, audioProcessor.maxSizeParam->getIndex());
-    auto& button =
-        *std::array<juce::Button*, 3> { &smallSizeButton, &mediumSizeButton, &largeSizeButton }[(size_t) index];
-
-    if (! button.getToggleState())
-    {
-        button.setToggleState (true, juce::dontSendNotification);
-        triggerLightHistory.resize ((size_t) lightHistoryBySize[index], false);
-    }
+    videoScreen.panel = helpOverlay.panel = readPanel();
 }
 
-void UlvaneAudioProcessorEditor::followSwitches()
+// A click on a mode or trigger-type plate shows its clip at once rather than at the next tick.
+void UlvaneAudioProcessorEditor::showChosenClip()
 {
-    const bool timeAlignOn = isOn (*audioProcessor.timeAlignParam);
-    if (timeAlignSwitch.getToggleState() != timeAlignOn)
-    {
-        timeAlignSwitch.setToggleState (timeAlignOn, juce::dontSendNotification);
-        updateScreenState();
-        videoScreen.repaint();
-    }
-
-    const bool stuckOn = isOn (*audioProcessor.stuckParam);
-    if (stuckButton.getToggleState() != stuckOn)
-        stuckButton.setToggleState (stuckOn, juce::dontSendNotification);
+    showPanel();
+    videoScreen.updateClipStrip();
+    videoScreen.repaint();
 }
 
 int UlvaneAudioProcessorEditor::nextReadoutCell (TimeMode mode)
 {
     if (mode == TimeMode::beat)
     {
-        auto cell = audioProcessor.sizeBeatsParam->getIndex() + TimeReadout::firstNoteValueCell;
+        auto cell = (int) sizeBeatsBinding.parameterValue() + TimeReadout::firstNoteValueCell;
         if (readoutDistribution (readoutRandom) > readoutGlitchInBeat)
             cell = (int) (readoutDistribution (readoutRandom) * garbledCellCount);
         return cell;
@@ -679,17 +515,6 @@ int UlvaneAudioProcessorEditor::nextReadoutCell (TimeMode mode)
     if (readoutDistribution (readoutRandom) > readoutChangeOutsideBeat)
         lastGlitchCell = (int) (readoutDistribution (readoutRandom) * garbledCellCount);
     return lastGlitchCell;
-}
-
-void UlvaneAudioProcessorEditor::updateHelpOverlay (TimeMode mode)
-{
-    helpOverlay.setVisible (helpButton.getToggleState());
-    helpOverlay.modeIndex = indexOf (mode);
-    helpOverlay.maxSizeIndex = audioProcessor.maxSizeParam->getIndex();
-    helpOverlay.triggerLevelValue = (float) triggerLevelKnob.getValue();
-    helpOverlay.mixValue = (float) mixKnob.getValue();
-    helpOverlay.sizeValue = (float) sizeKnob.getValue();
-    helpOverlay.sizeBeatsValue = (float) sizeBeatsKnob.getValue();
 }
 
 // JUCE 7's Linux VST 2 wrapper, handed a new scale, resizes its X window and asks the host to resize
@@ -727,10 +552,8 @@ void UlvaneAudioProcessorEditor::timerCallback()
 {
     followWrapperWindow();
     const bool lit = sampleTriggerLight();
-
-    const auto mode = choiceAt<TimeMode> (audioProcessor.modeParam->getIndex());
-    const auto type = audioProcessor.triggerTypeParam->getIndex();
-    updateScreenState();
+    const bool screenControlsMoved = followParameters();
+    const auto mode = modeBinding.chosen<TimeMode>();
 
     levelRefusalImage.setVisible (triggerLevelKnob.isMouseButtonDown() && mode != TimeMode::level);
     maxSizeCover.setVisible (mode == TimeMode::beat);
@@ -739,8 +562,7 @@ void UlvaneAudioProcessorEditor::timerCallback()
     lightInactiveImage.setVisible (mode != TimeMode::level);
 
     updateSizeKnobFlag (mode);
-    followParametersWithKnobs (mode);
-    followParametersWithRadioButtons (mode, type);
+    wearModeFace (mode);
 
     sizeKnob.setVisible (mode != TimeMode::beat);
     sizeKnob.setEnabled (mode != TimeMode::beat);
@@ -751,11 +573,11 @@ void UlvaneAudioProcessorEditor::timerCallback()
                                                            : PALIMORA_IMAGE (smallknob_off_png));
     triggerLevelKnob.setEnabled (mode == TimeMode::level);
 
-    followMaxSize();
-    followSwitches();
-
     timeReadout.setCell (nextReadoutCell (mode));
     timeReadout.repaint();
 
-    updateHelpOverlay (mode);
+    showPanel();
+    if (screenControlsMoved)
+        videoScreen.repaint();
+    helpOverlay.setVisible (helpButton.getToggleState());
 }

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "editor/KeyboardFocusMark.h"
+#include "editor/KnobBinding.h"
 #include "editor/LookAndFeel_Vexmoor.h"
 #include "editor/PictureComponent.h"
+#include "editor/RadioGroupBinding.h"
 #include "editor/TextureSlider.h"
 #include "editor/TimeReadout.h"
+#include "editor/ToggleBinding.h"
 #include "editor/WindowFit.h"
 #include "editor/ZorbImageButton.h"
 #include "editor/ZorbImageMomentaryButton.h"
@@ -18,14 +21,11 @@
 #include <random>
 #include <vector>
 
-// The plug-in window: a fixed panel of bitmap controls bound to the parameters by hand. Clicks
-// and drags write the parameters inside change gestures; each tick of the window reads every
-// parameter back and moves the controls without notifying anyone, so only user actions reach
-// the host.
-class UlvaneAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                   private juce::Timer,
-                                   private juce::Slider::Listener,
-                                   private juce::Button::Listener
+// The plug-in window: a fixed panel of bitmap controls, each joined to its parameter by one
+// binding. Clicks and drags write the parameters inside change gestures; each tick of the window
+// has every binding move its control back to its parameter without notifying anyone, so only user
+// actions reach the host, and hands the screen and the help sheet the panel's state.
+class UlvaneAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     explicit UlvaneAudioProcessorEditor (UlvaneAudioProcessor& processor);
@@ -88,33 +88,44 @@ public:
     VideoScreen videoScreen;
     HelpOverlay helpOverlay;
     KeyboardFocusMark focusMark;
-    bool sizeKnobDragging = false;
     float lastSizeValue = -1.0f;
     std::vector<bool> triggerLightHistory;
 
 private:
-    void sliderValueChanged (juce::Slider* slider) override;
-    void sliderDragStarted (juce::Slider* slider) override;
-    void sliderDragEnded (juce::Slider* slider) override;
-    void buttonClicked (juce::Button* button) override;
+    // Every control joined to its parameter, listed once; a knob with how far its arrow and page keys
+    // move it.
+    KnobBinding sizeBinding { sizeKnob, audioProcessor, parameterTable::size, { 0.01, 0.1 } };
+    // Size Beats steps by one note value, and a page by three: the same kind of note, twice as long.
+    KnobBinding sizeBeatsBinding { sizeBeatsKnob, audioProcessor, parameterTable::sizeBeats, { 1.0, 3.0 } };
+    KnobBinding triggerLevelBinding { triggerLevelKnob, audioProcessor, parameterTable::triggerLevel, { 1.0, 6.0 } };
+    KnobBinding mixBinding { mixKnob, audioProcessor, parameterTable::mix, { 1.0, 10.0 } };
+    RadioGroupBinding triggerTypeBinding { { &triggerAllButton, &triggerAlternatingButton, &triggerRandomButton },
+                                           audioProcessor,
+                                           parameterTable::triggerType };
+    RadioGroupBinding modeBinding { { &millisecondModeButton, &beatModeButton, &levelModeButton },
+                                    audioProcessor,
+                                    parameterTable::mode };
+    RadioGroupBinding maxSizeBinding { { &smallSizeButton, &mediumSizeButton, &largeSizeButton },
+                                       audioProcessor,
+                                       parameterTable::maxSize };
+    ToggleBinding timeAlignBinding { timeAlignSwitch, audioProcessor, parameterTable::timeAlign };
+    ToggleBinding stuckBinding { stuckButton, audioProcessor, parameterTable::stuck };
 
-    juce::RangedAudioParameter* getParameterForSlider (juce::Slider* slider) const;
-    void setChoiceWithGesture (juce::AudioParameterChoice& parameter, int index);
-    void updateScreenState();
+    // Whether a Size knob moves, as the screen's glitches go by: turned and changing, in Beat mode turned.
+    bool sizeKnobMoving = false;
 
     void setUpKnobs();
     void setUpButtons();
     void addChildrenInStackingOrder();
-    void repaintScreenForNewState();
 
     bool sampleTriggerLight();
+    bool followParameters();
     void updateSizeKnobFlag (TimeMode mode);
-    void followParametersWithKnobs (TimeMode mode);
-    void followParametersWithRadioButtons (TimeMode mode, int type);
-    void followMaxSize();
-    void followSwitches();
+    void wearModeFace (TimeMode mode);
+    PanelState readPanel() const;
+    void showPanel();
+    void showChosenClip();
     int nextReadoutCell (TimeMode mode);
-    void updateHelpOverlay (TimeMode mode);
     void applyWindowScale();
     float outsideScale() const noexcept;
     float largestFittingScale() const;

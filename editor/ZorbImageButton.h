@@ -19,6 +19,7 @@ public:
 
     // What a screen reader reads as the button's value; "On"/"Off" until set.
     void setValueText (std::function<juce::String()> text) { valueText.text = std::move (text); }
+    juce::String getValueText() const { return valueText.of (*this); }
 
     // A click without the mouse: a toggle flips, a radio button comes on. It acts at once
     // (triggerClick() only posts the click), so the listeners have run when it returns.

@@ -24,6 +24,7 @@ public:
 
     // What a screen reader reads as the button's value; "On"/"Off" until set.
     void setValueText (std::function<juce::String()> text) { valueText.text = std::move (text); }
+    juce::String getValueText() const { return valueText.of (*this); }
 
     // A whole click without the mouse: the press turns the button on, the release turns it off
     // again, or, with latch, leaves it on exactly as a Shift-release does.

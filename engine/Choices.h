@@ -36,3 +36,11 @@ constexpr Choice choiceAt (int index)
 {
     return static_cast<Choice> (index);
 }
+
+// Whether a table indexed by a choice has an entry for it; a choice that came from anywhere but a
+// parameter may lie beyond the table.
+template <typename Table, typename Choice>
+constexpr bool hasEntryFor (const Table& table, Choice choice)
+{
+    return indexOf (choice) >= 0 && indexOf (choice) < static_cast<int> (table.size());
+}

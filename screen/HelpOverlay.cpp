@@ -113,17 +113,16 @@ juce::String HelpOverlay::mixText (float percent)
     return fixedText (percent, 1) + "%";
 }
 
-juce::String HelpOverlay::sizeText (int mode, int maxSize, float size, float sizeBeats)
+juce::String HelpOverlay::sizeText (TimeMode mode, MaxSize maxSize, float size, float sizeBeats)
 {
-    if (mode == indexOf (TimeMode::beat))
+    if (mode == TimeMode::beat)
         return sizeBeats >= 0.0f && sizeBeats < (float) sizeBeatsChoices.size() ? sizeBeatsChoices[(int) sizeBeats]
                                                                                 : juce::String();
 
-    if ((mode != indexOf (TimeMode::millisecond) && mode != indexOf (TimeMode::level)) || maxSize < 0
-        || maxSize >= (int) maxSizeRanges.size())
+    if ((mode != TimeMode::millisecond && mode != TimeMode::level) || ! hasEntryFor (maxSizeRanges, maxSize))
         return {};
 
-    const auto milliseconds = maxSizeRanges[(size_t) maxSize].secondsAt (size) * 1000.0f;
+    const auto milliseconds = maxSizeRanges[(size_t) indexOf (maxSize)].secondsAt (size) * 1000.0f;
     return fixedText (milliseconds, 0) + " ms";
 }
 
@@ -172,7 +171,7 @@ void HelpOverlay::timerCallback()
 
 void HelpOverlay::paint (juce::Graphics& g)
 {
-    (modeIndex == indexOf (TimeMode::beat) ? beatBackground : normalBackground).drawAt (g, 0, 0);
+    (panel.mode == TimeMode::beat ? beatBackground : normalBackground).drawAt (g, 0, 0);
     drawValues (g);
     drawHelpColumn (g);
 }
@@ -182,16 +181,16 @@ void HelpOverlay::drawValues (juce::Graphics& g) const
     g.setFont (labelFont);
     g.setColour (valueColour);
 
-    if (modeIndex != indexOf (TimeMode::beat) && maxSizeIndex >= 0 && maxSizeIndex < (int) maxSizeLabels.size())
+    if (panel.mode != TimeMode::beat && hasEntryFor (maxSizeLabels, panel.maxSize))
     {
-        const auto& label = maxSizeLabels[(size_t) maxSizeIndex];
+        const auto& label = maxSizeLabels[(size_t) indexOf (panel.maxSize)];
         g.drawText (label.text, toRectangle (label.box), juce::Justification::left, true);
     }
 
-    g.drawText (triggerLevelText (triggerLevelValue), toRectangle (windowLayout::helpValue::triggerLevel),
+    g.drawText (triggerLevelText (panel.triggerLevelValue), toRectangle (windowLayout::helpValue::triggerLevel),
                 juce::Justification::right);
-    g.drawText (mixText (mixValue), toRectangle (windowLayout::helpValue::mix), juce::Justification::right);
-    g.drawText (sizeText (modeIndex, maxSizeIndex, sizeValue, sizeBeatsValue),
+    g.drawText (mixText (panel.mixValue), toRectangle (windowLayout::helpValue::mix), juce::Justification::right);
+    g.drawText (sizeText (panel.mode, panel.maxSize, (float) panel.sizeValue, (float) panel.sizeBeatsValue),
                 toRectangle (windowLayout::helpValue::size), juce::Justification::right);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screen/HelpTexts.h"
+#include "screen/PanelState.h"
 #include "screen/UniformDraw.h"
 
 #include "screen/WindowPicture.h"
@@ -38,7 +39,7 @@ public:
     // The printed values; a size outside the tables prints nothing.
     static juce::String triggerLevelText (float decibels);
     static juce::String mixText (float percent);
-    static juce::String sizeText (int mode, int maxSize, float size, float sizeBeats);
+    static juce::String sizeText (TimeMode mode, MaxSize maxSize, float size, float sizeBeats);
 
     // One step of the intro text's decay: random characters, now and then a hexadecimal dump,
     // stray phrases, a fresh start past maxIntroLength characters, and sometimes a reversal.
@@ -57,12 +58,7 @@ public:
     void timerCallback() override;
 
     // Written by the editor on every tick.
-    int modeIndex = 0;
-    int maxSizeIndex = 0;
-    float triggerLevelValue = 0.0f;
-    float mixValue = 0.0f;
-    float sizeValue = 0.0f;
-    float sizeBeatsValue = 0.0f;
+    PanelState panel;
 
     // Where the control the Tab key moved to sits; while set, the column explains that control
     // instead of whatever the mouse is over. Written by the editor as focus moves.

@@ -23,11 +23,6 @@ const std::array<std::array<VideoScreen::EmbeddedPicture, 3>, 3> clipTable { {
         { BinaryData::ampchs50frms216x517min_png, BinaryData::ampchs50frms216x517min_pngSize } } },
 } };
 
-bool isTableIndex (int index)
-{
-    return index >= 0 && index < 3;
-}
-
 // About one glitch in 400 ticks normally, one in two while the size knob moves. The normal
 // threshold is a single-precision constant compared as a double.
 constexpr double normalGlitchThreshold = (double) 0.9975f;
@@ -65,10 +60,10 @@ void VideoScreen::setHighSpeed (bool on)
     UserSettings::writeHighSpeed (on);
 }
 
-VideoScreen::EmbeddedPicture VideoScreen::clipPicture (int mode, int triggerType)
+VideoScreen::EmbeddedPicture VideoScreen::clipPicture (TimeMode mode, TriggerType triggerType)
 {
-    if (isTableIndex (mode) && isTableIndex (triggerType))
-        return clipTable[(size_t) mode][(size_t) triggerType];
+    if (hasEntryFor (clipTable, mode) && hasEntryFor (clipTable[0], triggerType))
+        return clipTable[(size_t) indexOf (mode)][(size_t) indexOf (triggerType)];
 
     return {};
 }
@@ -85,7 +80,7 @@ bool VideoScreen::isClipStrip (const char* data)
 
 void VideoScreen::updateClipStrip()
 {
-    const auto clip = clipPicture (modeIndex, triggerTypeIndex);
+    const auto clip = clipPicture (panel.mode, panel.triggerType);
     if (clip.data == nullptr)
         return;
 
@@ -145,10 +140,10 @@ bool VideoScreen::advance (const UniformDraw& draw)
 
 bool VideoScreen::startGlitch (const UniformDraw& draw)
 {
-    if (! (draw() > (fastGlitch ? fastGlitchThreshold : normalGlitchThreshold)))
+    if (! (draw() > (panel.fastGlitch ? fastGlitchThreshold : normalGlitchThreshold)))
         return false;
 
-    glitchTicksLeft = fastGlitch ? fastGlitchTicks : normalGlitchTicks;
+    glitchTicksLeft = panel.fastGlitch ? fastGlitchTicks : normalGlitchTicks;
     savedFrameIndex = frameIndex;
     frameIndex = (int) std::round (draw() * lastGlitchFrame);
     return true;
@@ -156,10 +151,10 @@ bool VideoScreen::startGlitch (const UniformDraw& draw)
 
 double VideoScreen::loopFraction() const
 {
-    if (modeIndex != 1)
-        return sizeValue;
+    if (panel.mode != TimeMode::beat)
+        return panel.sizeValue;
 
-    return sizeBeatsMaximum > 0.0 ? sizeBeatsValue / sizeBeatsMaximum : 0.0;
+    return panel.sizeBeatsMaximum > 0.0 ? panel.sizeBeatsValue / panel.sizeBeatsMaximum : 0.0;
 }
 
 void VideoScreen::advanceLoop()
@@ -200,12 +195,12 @@ void VideoScreen::paint (juce::Graphics& g)
 
 void VideoScreen::paintOverChildren (juce::Graphics& g)
 {
-    if (timeAlignOn)
+    if (panel.timeAlignOn)
         latencyOverlay.drawAt (g, 1, 1);
 
-    if (highSpeed && mixValue < 100.0f)
+    if (highSpeed && panel.mixValue < 100.0f)
     {
-        g.setOpacity (1.0f - mixValue / 100.0f);
+        g.setOpacity (1.0f - panel.mixValue / 100.0f);
         mixOverlay.drawAt (g, 1, 1);
         g.setOpacity (1.0f);
     }

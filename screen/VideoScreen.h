@@ -2,6 +2,7 @@
 
 #include "WindowLayout.h"
 #include "screen/PaletteStrip.h"
+#include "screen/PanelState.h"
 #include "screen/UniformDraw.h"
 #include "screen/WindowPicture.h"
 
@@ -15,8 +16,8 @@
 // The tall animated window: loops a 50-frame clip chosen by mode and trigger type, over a loop
 // as long as the segment size allows, flashes glitch frames now and then (often while the size
 // knob is turned), fades the Mix overlay in as Mix falls and shows the latency plate while
-// Time Align is on. The editor copies in the values it shows; the screen never reads the
-// processor. Right-click offers "Murder CPU", which stops and restarts the animation, and
+// Time Align is on. The editor hands it the panel's state on every tick; the screen never reads
+// the processor. Right-click offers "Murder CPU", which stops and restarts the animation, and
 // "Window size"; both choices are kept in the user settings.
 class VideoScreen : public juce::Component, public juce::Timer
 {
@@ -33,18 +34,18 @@ public:
     void setHighSpeed (bool on);
     bool isHighSpeed() const noexcept { return highSpeed; }
 
-    // The embedded PNG of the clip for a mode and trigger type; nothing for an index outside 0..2.
+    // The embedded PNG of the clip for a mode and trigger type; nothing for a choice outside the table.
     struct EmbeddedPicture
     {
         const char* data = nullptr;
         int size = 0;
     };
-    static EmbeddedPicture clipPicture (int modeIndex, int triggerTypeIndex);
+    static EmbeddedPicture clipPicture (TimeMode mode, TriggerType triggerType);
 
     // True for the embedded data of one of the clip strips.
     static bool isClipStrip (const char* data);
 
-    // Picks the clip for modeIndex and triggerTypeIndex; an index outside 0..2 keeps the clip.
+    // Picks the clip for the panel's mode and trigger type; a choice outside the table keeps the clip.
     // A clip is decoded on its selection and shared with every screen showing it at the time; it
     // is held as palette indices and each frame expanded as it is drawn.
     void updateClipStrip();
@@ -78,14 +79,7 @@ public:
     void timerCallback() override;
 
     // Written by the editor.
-    int modeIndex = 0;
-    int triggerTypeIndex = 0;
-    bool timeAlignOn = false;
-    float mixValue = 100.0f;
-    bool fastGlitch = false;
-    double sizeBeatsValue = 0.0;
-    double sizeBeatsMaximum = 1.0;
-    double sizeValue = 0.0;
+    PanelState panel;
 
     // The animation's own state: the frame shown, the clip frame a glitch returns to, and the
     // ticks the running glitch still holds (0 = none).

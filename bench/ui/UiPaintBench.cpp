@@ -24,12 +24,12 @@ void tickAndPaintScreen (benchmark::State& state, bool overlays, bool fastGlitch
     LookAndFeel_Vexmoor lookAndFeel;
     VideoScreen screen (lookAndFeel);
     screen.seedRandom (1);
-    screen.modeIndex = 2;
-    screen.triggerTypeIndex = 2;
-    screen.sizeValue = 1.0;
-    screen.fastGlitch = fastGlitch;
-    screen.timeAlignOn = overlays;
-    screen.mixValue = overlays ? 50.0f : 100.0f;
+    screen.panel.mode = TimeMode::level;
+    screen.panel.triggerType = TriggerType::random;
+    screen.panel.sizeValue = 1.0;
+    screen.panel.fastGlitch = fastGlitch;
+    screen.panel.timeAlignOn = overlays;
+    screen.panel.mixValue = overlays ? 50.0f : 100.0f;
 
     auto canvas = canvasFor (screen);
     juce::Graphics g (canvas);
@@ -58,17 +58,17 @@ void BM_VideoScreenTickWhileGlitchingFast (benchmark::State& state)
     tickAndPaintScreen (state, true, true);
 }
 
-void paintHelpSheet (benchmark::State& state, int mode)
+void paintHelpSheet (benchmark::State& state, TimeMode mode)
 {
     HelpOverlay overlay;
     overlay.setBounds (0, 0, windowLayout::windowWidth, windowLayout::windowHeight);
     overlay.seedRandom (1);
-    overlay.modeIndex = mode;
-    overlay.maxSizeIndex = 1;
-    overlay.triggerLevelValue = -10.0f;
-    overlay.mixValue = 100.0f;
-    overlay.sizeValue = 0.5f;
-    overlay.sizeBeatsValue = 7.0f;
+    overlay.panel.mode = mode;
+    overlay.panel.maxSize = MaxSize::medium;
+    overlay.panel.triggerLevelValue = -10.0f;
+    overlay.panel.mixValue = 100.0f;
+    overlay.panel.sizeValue = 0.5;
+    overlay.panel.sizeBeatsValue = 7.0;
 
     auto canvas = canvasFor (overlay);
     juce::Graphics g (canvas);
@@ -84,12 +84,12 @@ void paintHelpSheet (benchmark::State& state, int mode)
 
 void BM_HelpOverlayPaint (benchmark::State& state)
 {
-    paintHelpSheet (state, 0);
+    paintHelpSheet (state, TimeMode::millisecond);
 }
 
 void BM_HelpOverlayPaintBeatMode (benchmark::State& state)
 {
-    paintHelpSheet (state, 1);
+    paintHelpSheet (state, TimeMode::beat);
 }
 
 BENCHMARK (BM_VideoScreenTick)->Unit (benchmark::kMicrosecond);

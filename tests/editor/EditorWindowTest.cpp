@@ -90,9 +90,9 @@ TEST_F (EditorWindow, HostAutomationMovesTheControlsWithinOneTickAndSendsNothing
     EXPECT_EQ (editor->sizeBeatsKnob.getValue(), 3.0);
     EXPECT_NEAR (editor->triggerLevelKnob.getValue(), -25.0, 0.1);
     EXPECT_NEAR (editor->mixKnob.getValue(), 30.0, 0.1);
-    EXPECT_EQ (editor->videoScreen.modeIndex, 2);
-    EXPECT_EQ (editor->videoScreen.triggerTypeIndex, 1);
-    EXPECT_TRUE (editor->videoScreen.timeAlignOn);
+    EXPECT_EQ (editor->videoScreen.panel.mode, TimeMode::level);
+    EXPECT_EQ (editor->videoScreen.panel.triggerType, TriggerType::alternating);
+    EXPECT_TRUE (editor->videoScreen.panel.timeAlignOn);
     EXPECT_EQ (ear.totalChanges(), 0);
 }
 

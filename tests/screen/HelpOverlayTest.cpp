@@ -23,6 +23,8 @@ struct TextCase
 
 TEST (HelpOverlayValues, PrintedTexts)
 {
+    constexpr auto millisecond = TimeMode::millisecond, beat = TimeMode::beat, level = TimeMode::level;
+    constexpr auto small = MaxSize::small, medium = MaxSize::medium, large = MaxSize::large;
     const TextCase cases[] = {
         { HelpOverlay::triggerLevelText (-10.0f), "-10.0 dB" },
         { HelpOverlay::triggerLevelText (-45.0f), "-45.0 dB" },
@@ -31,17 +33,17 @@ TEST (HelpOverlayValues, PrintedTexts)
         { HelpOverlay::mixText (0.0f), "0.0%" },
         { HelpOverlay::mixText (33.3f), "33.3%" },
         // mode, Max Size, size, note value
-        { HelpOverlay::sizeText (0, 1, 0.5f, 0.0f), "510 ms" },
-        { HelpOverlay::sizeText (2, 1, 0.5f, 0.0f), "510 ms" },
-        { HelpOverlay::sizeText (0, 0, 0.0f, 0.0f), "20 ms" },
-        { HelpOverlay::sizeText (0, 0, 1.0f, 0.0f), "500 ms" },
-        { HelpOverlay::sizeText (2, 2, 1.0f, 0.0f), "2000 ms" },
-        { HelpOverlay::sizeText (0, 2, 0.3333f, 0.0f), "680 ms" }, // fixed, no decimals: not 679.934
-        { HelpOverlay::sizeText (1, 1, 0.5f, 7.0f), "1/4" },
-        { HelpOverlay::sizeText (1, 1, 0.5f, 7.9f), "1/4" }, // the index is truncated
-        { HelpOverlay::sizeText (3, 1, 0.5f, 7.0f), "" }, // no such mode
-        { HelpOverlay::sizeText (0, 3, 0.5f, 7.0f), "" }, // no such Max Size
-        { HelpOverlay::sizeText (1, 1, 0.5f, 13.0f), "" }, // no such note value
+        { HelpOverlay::sizeText (millisecond, medium, 0.5f, 0.0f), "510 ms" },
+        { HelpOverlay::sizeText (level, medium, 0.5f, 0.0f), "510 ms" },
+        { HelpOverlay::sizeText (millisecond, small, 0.0f, 0.0f), "20 ms" },
+        { HelpOverlay::sizeText (millisecond, small, 1.0f, 0.0f), "500 ms" },
+        { HelpOverlay::sizeText (level, large, 1.0f, 0.0f), "2000 ms" },
+        { HelpOverlay::sizeText (millisecond, large, 0.3333f, 0.0f), "680 ms" }, // fixed, no decimals: not 679.934
+        { HelpOverlay::sizeText (beat, medium, 0.5f, 7.0f), "1/4" },
+        { HelpOverlay::sizeText (beat, medium, 0.5f, 7.9f), "1/4" }, // the index is truncated
+        { HelpOverlay::sizeText (choiceAt<TimeMode> (3), medium, 0.5f, 7.0f), "" }, // no such mode
+        { HelpOverlay::sizeText (millisecond, choiceAt<MaxSize> (3), 0.5f, 7.0f), "" }, // no such Max Size
+        { HelpOverlay::sizeText (beat, medium, 0.5f, 13.0f), "" }, // no such note value
     };
 
     for (const auto& c : cases)
@@ -54,7 +56,7 @@ TEST (HelpOverlayValues, NoteNamesInBeatMode)
                             "1/4",       "1/4 dot", "1/2 trip", "1/2",      "1/2 dot", "1 bar" };
 
     for (int index = 0; index < 13; ++index)
-        EXPECT_EQ (HelpOverlay::sizeText (1, 0, 0.0f, (float) index), names[index]) << index;
+        EXPECT_EQ (HelpOverlay::sizeText (TimeMode::beat, MaxSize::small, 0.0f, (float) index), names[index]) << index;
 }
 
 //==============================================================================
@@ -208,11 +210,11 @@ protected:
     {
         overlay.setBounds (0, 0, 593, 610);
         overlay.seedRandom (7);
-        overlay.maxSizeIndex = 1;
-        overlay.triggerLevelValue = -10.0f;
-        overlay.mixValue = 100.0f;
-        overlay.sizeValue = 0.5f;
-        overlay.sizeBeatsValue = 7.0f;
+        overlay.panel.maxSize = MaxSize::medium;
+        overlay.panel.triggerLevelValue = -10.0f;
+        overlay.panel.mixValue = 100.0f;
+        overlay.panel.sizeValue = 0.5;
+        overlay.panel.sizeBeatsValue = 7.0;
     }
 
     HelpOverlay overlay;
@@ -239,22 +241,24 @@ TEST_F (HelpOverlayPaint, TheSheetIsDrawnWholeInEachMode)
     // Right of the help column and above the printed values nothing is drawn but the sheet.
     const juce::Rectangle<int> sheetOnly { 245, 0, 348, 360 };
 
-    for (const int mode : { 0, 1 })
+    for (const auto mode : { TimeMode::millisecond, TimeMode::beat })
     {
-        overlay.modeIndex = mode;
-        const auto sheet = mode == 1 ? juce::ImageCache::getFromMemory (BinaryData::help_overlay_beats_png,
-                                                                        BinaryData::help_overlay_beats_pngSize)
-                                     : juce::ImageCache::getFromMemory (BinaryData::help_overlay_png,
-                                                                        BinaryData::help_overlay_pngSize);
+        overlay.panel.mode = mode;
+        const auto sheet =
+            mode == TimeMode::beat
+                ? juce::ImageCache::getFromMemory (BinaryData::help_overlay_beats_png,
+                                                   BinaryData::help_overlay_beats_pngSize)
+                : juce::ImageCache::getFromMemory (BinaryData::help_overlay_png, BinaryData::help_overlay_pngSize);
 
-        EXPECT_TRUE (samePixels (snapshotOf (overlay), sheetOnly, sheet, sheetOnly.getPosition())) << "mode " << mode;
+        EXPECT_TRUE (samePixels (snapshotOf (overlay), sheetOnly, sheet, sheetOnly.getPosition()))
+            << "mode " << indexOf (mode);
     }
 }
 
 struct LabelCase
 {
     const char* label;
-    int mode;
+    TimeMode mode;
     juce::Rectangle<int> box;
     bool printed;
 };
@@ -262,13 +266,13 @@ struct LabelCase
 TEST_F (HelpOverlayPaint, ValuesArePrintedBesideTheirControls)
 {
     const LabelCase cases[] = {
-        { "trigger level", 0, { 254, 368, 60, 17 }, true },
-        { "mix", 0, { 225, 415, 60, 17 }, true },
-        { "size in milliseconds", 0, { 289, 471, 60, 17 }, true },
-        { "size as a note value", 1, { 289, 471, 60, 17 }, true },
-        { "size in an unknown mode", 5, { 289, 471, 60, 17 }, false },
-        { "Max Size label", 0, { 543, 431, 50, 16 }, true },
-        { "Max Size label, hidden in Beat mode", 1, { 543, 431, 50, 16 }, false },
+        { "trigger level", TimeMode::millisecond, { 254, 368, 60, 17 }, true },
+        { "mix", TimeMode::millisecond, { 225, 415, 60, 17 }, true },
+        { "size in milliseconds", TimeMode::millisecond, { 289, 471, 60, 17 }, true },
+        { "size as a note value", TimeMode::beat, { 289, 471, 60, 17 }, true },
+        { "size in an unknown mode", choiceAt<TimeMode> (5), { 289, 471, 60, 17 }, false },
+        { "Max Size label", TimeMode::millisecond, { 543, 431, 50, 16 }, true },
+        { "Max Size label, hidden in Beat mode", TimeMode::beat, { 543, 431, 50, 16 }, false },
     };
 
     const auto normal =
@@ -278,9 +282,9 @@ TEST_F (HelpOverlayPaint, ValuesArePrintedBesideTheirControls)
 
     for (const auto& c : cases)
     {
-        overlay.modeIndex = c.mode;
+        overlay.panel.mode = c.mode;
         const auto shown = snapshotOf (overlay);
-        const auto& background = c.mode == 1 ? beat : normal;
+        const auto& background = c.mode == TimeMode::beat ? beat : normal;
 
         EXPECT_EQ (! samePixels (shown, c.box, background, c.box.getPosition()), c.printed) << c.label;
     }

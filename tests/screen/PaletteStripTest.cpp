@@ -31,7 +31,7 @@ std::vector<Strip> everyScreenStrip()
     for (int mode = 0; mode < 3; ++mode)
         for (int triggerType = 0; triggerType < 3; ++triggerType)
         {
-            const auto clip = VideoScreen::clipPicture (mode, triggerType);
+            const auto clip = VideoScreen::clipPicture (choiceAt<TimeMode> (mode), choiceAt<TriggerType> (triggerType));
             strips.push_back ({ "clip", clip.data, clip.size });
         }
     return strips;
@@ -90,7 +90,7 @@ TEST (PaletteStrip, AFrameOutsideTheStripLeavesTheImageAsItWas)
 TEST (PaletteStrip, DataThatIsNoPaletteStripOfWholeFramesGivesNone)
 {
     const std::string notAPicture = "\x89PNG\r\n\x1a\n but nothing a decoder could read";
-    const auto clip = VideoScreen::clipPicture (0, 0);
+    const auto clip = VideoScreen::clipPicture (TimeMode::millisecond, TriggerType::all);
     struct Case
     {
         const char* what;
@@ -116,7 +116,7 @@ TEST (PaletteStrip, DataThatIsNoPaletteStripOfWholeFramesGivesNone)
 
 TEST (PaletteStrip, OneStripIsSharedWhileHeldAndLetGoAfter)
 {
-    const auto clip = VideoScreen::clipPicture (1, 2);
+    const auto clip = VideoScreen::clipPicture (TimeMode::beat, TriggerType::random);
     ASSERT_FALSE (PaletteStrip::isHeld (clip.data));
     {
         const auto first = PaletteStrip::shared (clip.data, clip.size, frames);

@@ -50,7 +50,7 @@ struct TickCase
     const char* rule;
     bool highSpeed = true;
     bool fastGlitch = false;
-    int mode = 0;
+    TimeMode mode = TimeMode::millisecond;
     double size = 1.0;
     double sizeBeats = 0.0;
     double sizeBeatsMaximum = 12.0;
@@ -86,9 +86,9 @@ const TickCase tickCases[] = {
     tickCase ("smallest size still loops over two frames", [] (TickCase& c) {
         c.size = 0.0; c.frame = 0; c.draws = { 0.3 }; c.expectedFrame = 1; }),
     tickCase ("Beat mode measures the loop by note value over its maximum", [] (TickCase& c) {
-        c.mode = 1; c.size = 1.0; c.sizeBeats = 6.0; c.frame = 24; c.draws = { 0.3 }; c.expectedFrame = 0; }),
+        c.mode = TimeMode::beat; c.size = 1.0; c.sizeBeats = 6.0; c.frame = 24; c.draws = { 0.3 }; c.expectedFrame = 0; }),
     tickCase ("Beat mode with no maximum holds the shortest loop", [] (TickCase& c) {
-        c.mode = 1; c.sizeBeats = 6.0; c.sizeBeatsMaximum = 0.0; c.frame = 1; c.draws = { 0.3 }; c.expectedFrame = 0; }),
+        c.mode = TimeMode::beat; c.sizeBeats = 6.0; c.sizeBeatsMaximum = 0.0; c.frame = 1; c.draws = { 0.3 }; c.expectedFrame = 0; }),
     tickCase ("a glitch starts above the threshold", [] (TickCase& c) {
         c.frame = 10; c.draws = { 0.9976, 0.5 }; c.expectedFrame = 24; c.expectedSaved = 10; c.expectedTicksLeft = 5; }),
     tickCase ("the threshold is 0.9975 in single precision", [] (TickCase& c) {
@@ -124,11 +124,11 @@ TEST_F (VideoScreenTest, TickRules)
     {
         VideoScreen screen (lookAndFeel);
         screen.setHighSpeed (c.highSpeed);
-        screen.fastGlitch = c.fastGlitch;
-        screen.modeIndex = c.mode;
-        screen.sizeValue = c.size;
-        screen.sizeBeatsValue = c.sizeBeats;
-        screen.sizeBeatsMaximum = c.sizeBeatsMaximum;
+        screen.panel.fastGlitch = c.fastGlitch;
+        screen.panel.mode = c.mode;
+        screen.panel.sizeValue = c.size;
+        screen.panel.sizeBeatsValue = c.sizeBeats;
+        screen.panel.sizeBeatsMaximum = c.sizeBeatsMaximum;
         screen.frameIndex = c.frame;
         screen.savedFrameIndex = c.saved;
         screen.glitchTicksLeft = c.ticksLeft;
@@ -149,8 +149,8 @@ TEST_F (VideoScreenTest, TheTimerDrawsFromTheScreensOwnSeededGenerator)
     const auto framesOver = [this] (uint32_t seed) {
         VideoScreen screen (lookAndFeel);
         screen.seedRandom (seed);
-        screen.fastGlitch = true;
-        screen.sizeValue = 1.0;
+        screen.panel.fastGlitch = true;
+        screen.panel.sizeValue = 1.0;
         std::vector<int> frames;
         int glitches = 0;
 
@@ -199,12 +199,12 @@ TEST_F (VideoScreenTest, ClipTableAndOutOfRangeIndices)
 
     for (const auto& c : cases)
     {
-        screen.modeIndex = 1;
-        screen.triggerTypeIndex = 1;
+        screen.panel.mode = TimeMode::beat;
+        screen.panel.triggerType = TriggerType::alternating;
         screen.updateClipStrip();
         const auto* previous = screen.getClipStrip();
-        screen.modeIndex = c.mode;
-        screen.triggerTypeIndex = c.triggerType;
+        screen.panel.mode = choiceAt<TimeMode> (c.mode);
+        screen.panel.triggerType = choiceAt<TriggerType> (c.triggerType);
         screen.updateClipStrip();
 
         const auto* expected = c.data != nullptr ? heldStrip (c.data, c.size) : previous;
@@ -222,8 +222,8 @@ TEST_F (VideoScreenTest, ClipsAreDecodedOnceAndSharedBetweenScreens)
 
         for (auto* screen : { &first, &second })
         {
-            screen->modeIndex = 2;
-            screen->triggerTypeIndex = 1;
+            screen->panel.mode = TimeMode::level;
+            screen->panel.triggerType = TriggerType::alternating;
             screen->updateClipStrip();
         }
 
@@ -326,7 +326,7 @@ TEST_F (VideoScreenTest, MixOverlayOpacityFollowsMix)
     {
         VideoScreen screen (lookAndFeel);
         screen.setHighSpeed (c.highSpeed);
-        screen.mixValue = c.mix;
+        screen.panel.mixValue = c.mix;
 
         const auto shown = snapshotOf (screen).getPixelAt (p.x, p.y);
         const auto expected =
@@ -348,7 +348,7 @@ TEST_F (VideoScreenTest, GlitchFramesAndTheLatencyPlateAreDrawnFromTheirOwnImage
     screen.glitchTicksLeft = 2;
     EXPECT_TRUE (samePixels (snapshotOf (screen), { 0, 0, 216, 517 }, swap, { 0, 7 * 517 }));
 
-    screen.timeAlignOn = true;
+    screen.panel.timeAlignOn = true;
     const auto shown = snapshotOf (screen);
     int coveredPixels = 0;
 

@@ -1,7 +1,7 @@
 #include "editor/LookAndFeel_Vexmoor.h"
 
-#include "editor/ButtonPictures.h"
 #include "editor/TextureSlider.h"
+#include "pictures/ButtonPictures.h"
 
 void LookAndFeel_Vexmoor::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float, float, float,
                                             juce::Slider& slider)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen/WindowPicture.h"
+#include "pictures/WindowPicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

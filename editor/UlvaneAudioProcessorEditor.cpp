@@ -2,10 +2,10 @@
 
 #include "BinaryData.h"
 #include "editor/DesktopScale.h"
+#include "pictures/WindowPictures.h"
 #include "screen/ArialFont.h"
 #include "screen/LayoutRectangle.h"
-#include "screen/UserSettings.h"
-#include "screen/WindowPictures.h"
+#include "settings/UserSettings.h"
 
 #include <algorithm>
 #include <cmath>

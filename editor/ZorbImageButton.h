@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/ButtonPictures.h"
 #include "editor/ClickableArea.h"
 #include "editor/ImageButtonAccessibility.h"
+#include "pictures/ButtonPictures.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

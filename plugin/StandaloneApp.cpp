@@ -14,7 +14,7 @@
 // - libjack does not report a missing JACK server on stderr at every start on ALSA.
 
 #include "plugin/StandaloneAudioSettings.h"
-#include "screen/UserSettings.h"
+#include "settings/UserSettings.h"
 
 #include <juce_audio_plugin_client/juce_audio_plugin_client.h>
 #include <juce_audio_utils/juce_audio_utils.h>

@@ -4,7 +4,7 @@
 #include "screen/PanelState.h"
 #include "screen/UniformDraw.h"
 
-#include "screen/WindowPicture.h"
+#include "pictures/WindowPicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "screen/VideoScreen.h"
 
-#include "screen/UserSettings.h"
+#include "settings/UserSettings.h"
 
 #include <BinaryData.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "WindowLayout.h"
-#include "screen/PaletteStrip.h"
+#include "pictures/PaletteStrip.h"
+#include "pictures/WindowPicture.h"
 #include "screen/PanelState.h"
 #include "screen/UniformDraw.h"
-#include "screen/WindowPicture.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -19,10 +19,10 @@
 #include "WindowLayout.h"
 #include "bench/JuceBenchmarkMain.h"
 #include "editor/UlvaneAudioProcessorEditor.h"
-#include "screen/StoredPicture.h"
-#include "screen/WindowPictures.h"
+#include "pictures/StoredPicture.h"
+#include "pictures/WindowPictures.h"
 #include "plugin/UlvaneAudioProcessor.h"
-#include "tests/screen/ScopedSettingsHome.h"
+#include "tests/settings/ScopedSettingsHome.h"
 
 #include <malloc.h>
 

@@ -7,7 +7,7 @@
 #include "editor/LookAndFeel_Vexmoor.h"
 #include "screen/HelpOverlay.h"
 #include "screen/VideoScreen.h"
-#include "tests/screen/ScopedSettingsHome.h"
+#include "tests/settings/ScopedSettingsHome.h"
 
 namespace
 {

@@ -17,7 +17,7 @@ says how to put them back (image decoders skip such chunks). Its text is ASCII t
 
 Cell i sits at column i % C, row i // C. Without boxes, each cell is a whole frame; with them,
 box i (one per frame) gives where in frame i the top left W x H pixels of cell i go, over the
-strip of FILE (a file of the same density that names no base itself). screen/StoredPicture.cpp
+strip of FILE (a file of the same density that names no base itself). pictures/StoredPicture.cpp
 reads it.
 """
 

@@ -6,9 +6,9 @@
 #include "BinaryData.h"
 #include "BinaryData2x.h"
 #include "editor/UlvaneAudioProcessorEditor.h"
+#include "pictures/PaletteStrip.h"
 #include "plugin/UlvaneAudioProcessor.h"
-#include "screen/PaletteStrip.h"
-#include "tests/screen/ScopedSettingsHome.h"
+#include "tests/settings/ScopedSettingsHome.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "editor/ComponentSnapshot.h"
 #include "editor/TimeReadout.h"
-#include "screen/WindowPictures.h"
+#include "pictures/WindowPictures.h"
 
 #include <BinaryData.h>
 

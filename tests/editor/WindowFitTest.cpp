@@ -7,7 +7,7 @@
 
 #include "WindowFixture.h"
 #include "tests/editor/WindowScales.h"
-#include "tests/screen/ScopedSettingsHome.h"
+#include "tests/settings/ScopedSettingsHome.h"
 
 #include <gtest/gtest.h>
 

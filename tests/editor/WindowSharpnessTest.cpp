@@ -5,8 +5,8 @@
 #include "BinaryData.h"
 #include "WindowLayout.h"
 #include "editor/UlvaneAudioProcessorEditor.h"
+#include "pictures/WindowPictures.h"
 #include "screen/LayoutRectangle.h"
-#include "screen/WindowPictures.h"
 #include "tests/editor/WindowScales.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,8 @@
 // from minimum to maximum, lit keys look lit, the help sheet leaves the controls visible, loops
 // close, cut-outs match the panel).
 
-#include "screen/StoredPicture.h"
-#include "screen/WindowPictures.h"
+#include "pictures/StoredPicture.h"
+#include "pictures/WindowPictures.h"
 #include "tests/support/TestNames.h"
 
 #include <BinaryData.h>
@@ -324,7 +324,7 @@ TEST_P (CatalogueRowTest, HasTheCataloguedPixelFormat)
     ASSERT_TRUE (facts.valid) << row.file;
     EXPECT_EQ (facts.colourType, expectedColourType (row.format));
     EXPECT_EQ (facts.bitDepth, 8);
-    // A picture stored otherwise than drawn (screen/StoredPicture.h) declares the strip it rebuilds.
+    // A picture stored otherwise than drawn (pictures/StoredPicture.h) declares the strip it rebuilds.
     const auto r = resourceFor (row.file);
     const auto layout = StoredPicture::layoutOf (r.data, r.size);
     ASSERT_NE (layout.form, StoredPicture::Form::damaged) << row.file;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screen/ScopedSettingsHome.h"
 #include "screen/UniformDraw.h"
+#include "tests/settings/ScopedSettingsHome.h"
 
 #include <gtest/gtest.h>
 

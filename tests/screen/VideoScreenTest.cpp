@@ -7,8 +7,8 @@
 
 #include "editor/ComponentSnapshot.h"
 #include "editor/LookAndFeel_Vexmoor.h"
+#include "pictures/WindowPictures.h"
 #include "screen/VideoScreen.h"
-#include "screen/WindowPictures.h"
 
 #include <BinaryData.h>
 

@@ -4,11 +4,11 @@
 // or bad values, that a damaged or unreadable file is treated as missing without a crash, and the
 // move from an old place on its own, as the Standalone uses it.
 
-#include "screen/ScreenTestSupport.h"
+#include "tests/settings/ScopedSettingsHome.h"
 
 #include "editor/LookAndFeel_Vexmoor.h"
-#include "screen/UserSettings.h"
 #include "screen/VideoScreen.h"
+#include "settings/UserSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "editor/ButtonPictures.h"
+#include "pictures/ButtonPictures.h"
 
 void ButtonPictures::setPictures (juce::ImageButton& button, const WindowPicture& normal, const WindowPicture& down)
 {

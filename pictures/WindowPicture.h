@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen/WindowPictures.h"
+#include "pictures/WindowPictures.h"
 
 #include <juce_graphics/juce_graphics.h>
 

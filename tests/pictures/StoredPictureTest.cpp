@@ -6,8 +6,8 @@
 
 #include "BinaryData.h"
 #include "BinaryData2x.h"
-#include "screen/StoredPicture.h"
-#include "screen/WindowPictures.h"
+#include "pictures/StoredPicture.h"
+#include "pictures/WindowPictures.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "screen/PaletteStrip.h"
+#include "pictures/PaletteStrip.h"
 
-#include "screen/PngReading.h"
-#include "screen/StoredPicture.h"
+#include "pictures/PngReading.h"
+#include "pictures/StoredPicture.h"
 
 #include <cstring>
 #include <map>

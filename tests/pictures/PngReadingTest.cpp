@@ -2,7 +2,7 @@
 // format, it must come out as the framework's decoder gives it, byte for byte, and a damaged one as
 // nothing.
 
-#include "screen/StoredPicture.h"
+#include "pictures/StoredPicture.h"
 
 #include <gtest/gtest.h>
 

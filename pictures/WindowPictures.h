@@ -36,7 +36,7 @@ struct Picture
 bool wantsDensePictures (float effectiveScale);
 
 // The picture the window draws for the embedded data of a picture of either density, decoded from
-// the form it is stored in (screen/StoredPicture.h) once and shared through juce::ImageCache
+// the form it is stored in (pictures/StoredPicture.h) once and shared through juce::ImageCache
 // under the data's address, as juce::ImageCache::getFromMemory would. Every picture of the window
 // is decoded here. Data that is not a picture gives an invalid image.
 juce::Image decoded (const char* data, int size);

@@ -49,6 +49,6 @@ using BaseLookup = std::function<juce::Image (const juce::String& name)>;
 // rebuilt for one stored as cells, and an invalid image (drawn as nothing) for data that is no
 // PNG, a damaged PNG or layout, cells or a base that do not fit it, or a base `baseFor` does not
 // know. Its pixels are those the framework's PNG decoder gives; they are read a row at a time
-// straight into place (screen/PngReading.h), cells into their frames.
+// straight into place (pictures/PngReading.h), cells into their frames.
 juce::Image decode (const char* data, int size, const BaseLookup& baseFor);
 } // namespace StoredPicture

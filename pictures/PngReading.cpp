@@ -1,4 +1,4 @@
-#include "screen/PngReading.h"
+#include "pictures/PngReading.h"
 
 #include <png.h>
 

@@ -1,8 +1,8 @@
-#include "screen/WindowPictures.h"
+#include "pictures/WindowPictures.h"
 
 #include "BinaryData.h"
 #include "BinaryData2x.h"
-#include "screen/StoredPicture.h"
+#include "pictures/StoredPicture.h"
 
 #include <algorithm>
 #include <map>

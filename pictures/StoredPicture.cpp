@@ -1,6 +1,6 @@
-#include "screen/StoredPicture.h"
+#include "pictures/StoredPicture.h"
 
-#include "screen/PngReading.h"
+#include "pictures/PngReading.h"
 
 #include <algorithm>
 #include <cstdint>

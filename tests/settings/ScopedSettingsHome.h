@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screen/UserSettings.h"
+#include "settings/UserSettings.h"
 #include "tests/support/UniqueTempFolder.h"
 
 #include <juce_core/juce_core.h>

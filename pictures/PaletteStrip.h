@@ -13,7 +13,7 @@
 // pixel, a third of the same strip decoded to RGB. A frame is expanded to RGB only to be drawn,
 // into a frame-sized image the caller keeps, and comes out as the very pixels the PNG decoder
 // gives for it. The strip may be stored as drawn or as whole frames laid out in a grid
-// (screen/StoredPicture.h); frames are read from their cells where they lie.
+// (pictures/StoredPicture.h); frames are read from their cells where they lie.
 class PaletteStrip
 {
 public:

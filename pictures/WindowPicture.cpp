@@ -1,6 +1,6 @@
-#include "screen/WindowPicture.h"
+#include "pictures/WindowPicture.h"
 
-#include "screen/StoredPicture.h"
+#include "pictures/StoredPicture.h"
 
 WindowPicture::WindowPicture (const char* embeddedData, int embeddedSize)
     : data (embeddedData),

@@ -4,9 +4,9 @@
 // strip of whole frames gives no strip, never a crash.
 
 #include "BinaryData.h"
-#include "screen/PaletteStrip.h"
+#include "pictures/PaletteStrip.h"
+#include "pictures/WindowPictures.h"
 #include "screen/VideoScreen.h"
-#include "screen/WindowPictures.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "BinaryData.h"
 #include "BinaryData2x.h"
-#include "screen/WindowPictures.h"
+#include "pictures/WindowPictures.h"
 #include "tests/support/TestNames.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "screen/UserSettings.h"
+#include "settings/UserSettings.h"
 
 #include <algorithm>
 

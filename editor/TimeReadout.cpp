@@ -1,9 +1,9 @@
 #include "editor/TimeReadout.h"
 
-#include <BinaryData.h>
+#include "WindowPictureTable.h"
 
 TimeReadout::TimeReadout()
-    : readoutStrip (BinaryData::readout_png, BinaryData::readout_pngSize)
+    : readoutStrip (windowPictureTable::timeReadout)
 {}
 
 void TimeReadout::paint (juce::Graphics& g)

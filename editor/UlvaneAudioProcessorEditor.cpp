@@ -1,6 +1,6 @@
 #include "editor/UlvaneAudioProcessorEditor.h"
 
-#include "BinaryData.h"
+#include "WindowPictureTable.h"
 #include "editor/DesktopScale.h"
 #include "pictures/WindowPictures.h"
 #include "screen/ArialFont.h"
@@ -14,8 +14,6 @@
 
 namespace
 {
-#define PALIMORA_IMAGE(name) WindowPicture (BinaryData::name, BinaryData::name##Size)
-
 enum RadioGroup
 {
     triggerTypeGroup = 1,
@@ -47,6 +45,16 @@ juce::String& processVersionLine()
     return line;
 }
 
+// The size knob's face in a mode.
+WindowPicture sizeKnobFace (TimeMode mode)
+{
+    for (const auto& face : windowPictureTable::sizeKnobFaces)
+        if (face.mode == mode)
+            return face.picture;
+
+    return {};
+}
+
 // A knob draws a new strip only from its next repaint on, and a swap that keeps the value
 // triggers none: a knob left visible (Millisecond <-> Level) would go on showing the old face.
 void swapStrip (TextureSlider& knob, const WindowPicture& strip)
@@ -76,22 +84,22 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
     if (runsInPlugInWrapper (audioProcessor.wrapperType))
         desktopScale = DesktopScale::forPlugInWindow();
 
-    background.setPicture (PALIMORA_IMAGE (background_png));
+    background.setPicture (windowPictureTable::background);
     background.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (background);
 
     setUpKnobs();
     setUpButtons();
 
-    levelRefusalImage.setPicture (PALIMORA_IMAGE (fuckoff_invalid_png));
-    maxSizeCover.setPicture (PALIMORA_IMAGE (max_size_disabled_png));
-    lightInactiveImage.setPicture (PALIMORA_IMAGE (threshlight_off_png));
-    lightIdleImage.setPicture (PALIMORA_IMAGE (threshlight_on_png));
-    lightTriggeredImage.setPicture (PALIMORA_IMAGE (threshlight_on_triggered_png));
+    levelRefusalImage.setPicture (windowPictureTable::levelRefusal);
+    maxSizeCover.setPicture (windowPictureTable::maxSizeCover);
+    lightInactiveImage.setPicture (windowPictureTable::lightInactive);
+    lightIdleImage.setPicture (windowPictureTable::lightIdle);
+    lightTriggeredImage.setPicture (windowPictureTable::lightTriggered);
     addChildrenInStackingOrder();
 
-    modeKnobStrips = { PALIMORA_IMAGE (knob_mode1_png), PALIMORA_IMAGE (knob_mode2_png),
-                       PALIMORA_IMAGE (knob_mode3_png) };
+    modeKnobStrips = { sizeKnobFace (TimeMode::millisecond), sizeKnobFace (TimeMode::beat),
+                       sizeKnobFace (TimeMode::level) };
 
     helpButton.setToggleState (audioProcessor.showHelp, juce::dontSendNotification);
     helpButton.onClick = [this] { audioProcessor.showHelp = helpButton.getToggleState(); };
@@ -279,10 +287,10 @@ void UlvaneAudioProcessorEditor::setUpKnobs()
     };
 
     const KnobSetUp knobs[] {
-        { sizeKnob, PALIMORA_IMAGE (knob_mode1_png) },
-        { sizeBeatsKnob, PALIMORA_IMAGE (knob_mode2_png) },
-        { triggerLevelKnob, PALIMORA_IMAGE (smallknob_off_png) },
-        { mixKnob, PALIMORA_IMAGE (mixknob_png) },
+        { sizeKnob, sizeKnobFace (TimeMode::millisecond) },
+        { sizeBeatsKnob, sizeKnobFace (TimeMode::beat) },
+        { triggerLevelKnob, windowPictureTable::triggerLevelKnobInactive },
+        { mixKnob, windowPictureTable::mixKnob },
     };
 
     // Their range, step and skew come with their bindings.
@@ -300,40 +308,30 @@ void UlvaneAudioProcessorEditor::setUpButtons()
     struct ButtonSetUp
     {
         juce::ImageButton& button;
-        WindowPicture normal, down;
+        const windowPictureTable::TwoState& pictures;
         int group;
         windowLayout::Rect clickableArea;
     };
 
     const ButtonSetUp buttons[] {
-        { triggerAllButton, PALIMORA_IMAGE (btn_all_up_png), PALIMORA_IMAGE (btn_all_down_png), triggerTypeGroup,
-          windowLayout::triggerAll.hit },
-        { triggerAlternatingButton, PALIMORA_IMAGE (btn_alt_up_png), PALIMORA_IMAGE (btn_alt_down_png),
-          triggerTypeGroup, windowLayout::triggerAlternating.hit },
-        { triggerRandomButton, PALIMORA_IMAGE (btn_chs_up_png), PALIMORA_IMAGE (btn_chs_down_png), triggerTypeGroup,
-          windowLayout::triggerRandom.hit },
-        { millisecondModeButton, PALIMORA_IMAGE (btn_grn_up_png), PALIMORA_IMAGE (btn_grn_down_png), modeGroup,
-          windowLayout::millisecondMode.hit },
-        { beatModeButton, PALIMORA_IMAGE (btn_bte_up_png), PALIMORA_IMAGE (btn_bte_down_png), modeGroup,
-          windowLayout::beatMode.hit },
-        { levelModeButton, PALIMORA_IMAGE (btn_amp_up_png), PALIMORA_IMAGE (btn_amp_down_png), modeGroup,
-          windowLayout::levelMode.hit },
-        { smallSizeButton, PALIMORA_IMAGE (maxsize_small_off_png), PALIMORA_IMAGE (maxsize_small_on_png), maxSizeGroup,
-          windowLayout::smallSize.hit },
-        { mediumSizeButton, PALIMORA_IMAGE (maxsize_medium_off_png), PALIMORA_IMAGE (maxsize_medium_on_png),
-          maxSizeGroup, windowLayout::mediumSize.hit },
-        { largeSizeButton, PALIMORA_IMAGE (maxsize_large_off_png), PALIMORA_IMAGE (maxsize_large_on_png), maxSizeGroup,
-          windowLayout::largeSize.hit },
-        { timeAlignSwitch, PALIMORA_IMAGE (latency_off_png), PALIMORA_IMAGE (latency_on_png), 0,
-          windowLayout::timeAlign.hit },
-        { stuckButton, PALIMORA_IMAGE (stuckmode_up_png), PALIMORA_IMAGE (stuckmode_down_png), 0,
-          windowLayout::stuck.hit },
-        { helpButton, PALIMORA_IMAGE (help_btn_off_png), PALIMORA_IMAGE (help_btn_on_png), 0, windowLayout::help.hit },
+        { triggerAllButton, windowPictureTable::triggerAll, triggerTypeGroup, windowLayout::triggerAll.hit },
+        { triggerAlternatingButton, windowPictureTable::triggerAlternating, triggerTypeGroup,
+          windowLayout::triggerAlternating.hit },
+        { triggerRandomButton, windowPictureTable::triggerRandom, triggerTypeGroup, windowLayout::triggerRandom.hit },
+        { millisecondModeButton, windowPictureTable::millisecondMode, modeGroup, windowLayout::millisecondMode.hit },
+        { beatModeButton, windowPictureTable::beatMode, modeGroup, windowLayout::beatMode.hit },
+        { levelModeButton, windowPictureTable::levelMode, modeGroup, windowLayout::levelMode.hit },
+        { smallSizeButton, windowPictureTable::smallSize, maxSizeGroup, windowLayout::smallSize.hit },
+        { mediumSizeButton, windowPictureTable::mediumSize, maxSizeGroup, windowLayout::mediumSize.hit },
+        { largeSizeButton, windowPictureTable::largeSize, maxSizeGroup, windowLayout::largeSize.hit },
+        { timeAlignSwitch, windowPictureTable::timeAlign, 0, windowLayout::timeAlign.hit },
+        { stuckButton, windowPictureTable::stuck, 0, windowLayout::stuck.hit },
+        { helpButton, windowPictureTable::help, 0, windowLayout::help.hit },
     };
 
     for (const auto& b : buttons)
     {
-        dynamic_cast<ButtonPictures&> (b.button).setPictures (b.button, b.normal, b.down);
+        dynamic_cast<ButtonPictures&> (b.button).setPictures (b.button, b.pictures.off, b.pictures.on);
         const auto& area = b.clickableArea;
 
         if (auto* momentary = dynamic_cast<ZorbImageMomentaryButton*> (&b.button))
@@ -569,8 +567,8 @@ void UlvaneAudioProcessorEditor::timerCallback()
     sizeBeatsKnob.setVisible (mode == TimeMode::beat);
     sizeBeatsKnob.setEnabled (mode == TimeMode::beat);
 
-    triggerLevelKnob.setFilmStrip (mode == TimeMode::level ? PALIMORA_IMAGE (smallknob_on_png)
-                                                           : PALIMORA_IMAGE (smallknob_off_png));
+    triggerLevelKnob.setFilmStrip (mode == TimeMode::level ? windowPictureTable::triggerLevelKnobActive
+                                                           : windowPictureTable::triggerLevelKnobInactive);
     triggerLevelKnob.setEnabled (mode == TimeMode::level);
 
     timeReadout.setCell (nextReadoutCell (mode));

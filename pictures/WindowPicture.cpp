@@ -1,11 +1,16 @@
 #include "pictures/WindowPicture.h"
 
+#include "WindowPictureTable.h"
 #include "pictures/StoredPicture.h"
 
 WindowPicture::WindowPicture (const char* embeddedData, int embeddedSize)
     : data (embeddedData),
       size (embeddedSize),
       bounds (StoredPicture::boundsOf (embeddedData, embeddedSize))
+{}
+
+WindowPicture::WindowPicture (const windowPictureTable::Embedded& embedded)
+    : WindowPicture (embedded.data, embedded.size)
 {}
 
 WindowPicture::WindowPicture (const juce::Image& image)

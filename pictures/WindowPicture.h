@@ -4,6 +4,11 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace windowPictureTable
+{
+struct Embedded;
+}
+
 // One of the window's pictures as a component holds and draws it. Each density is decoded the first
 // time it is wanted (the panel-density picture for a paint at up to 100 % or when asked for, the
 // twice-as-dense twin for a paint above) and held from then on; the picture's size is read without
@@ -18,6 +23,9 @@ public:
 
     // An embedded picture of the window (a BinaryData resource), which may have a denser twin.
     WindowPicture (const char* data, int size);
+
+    // One of the window's pictures as the generated picture table names it.
+    WindowPicture (const windowPictureTable::Embedded& embedded); // NOLINT: the table's entries are the pictures
 
     // A picture of no embedded origin, drawn as it is at every scale.
     WindowPicture (const juce::Image& image); // NOLINT: a plain picture stands in wherever one is wanted

@@ -2,10 +2,10 @@
 
 #include "BinaryData.h"
 #include "BinaryData2x.h"
+#include "WindowPictureTable.h"
 #include "pictures/StoredPicture.h"
 
 #include <algorithm>
-#include <map>
 
 namespace
 {
@@ -14,21 +14,6 @@ struct Embedded
     const char* data = nullptr;
     int size = 0;
 };
-
-// Panel-density data -> its denser twin, matched by resource name once per process.
-std::map<const char*, Embedded> makeTwinTable()
-{
-    std::map<const char*, Embedded> twins;
-    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
-    {
-        const auto* name = BinaryData::namedResourceList[i];
-        int size = 0, twinSize = 0;
-        const auto* data = BinaryData::getNamedResource (name, size);
-        if (const auto* twin = BinaryData2x::getNamedResource (name, twinSize))
-            twins[data] = { twin, twinSize };
-    }
-    return twins;
-}
 
 // One density's embedded set, as the embedding step declares each.
 struct EmbeddedSet
@@ -100,10 +85,11 @@ juce::Image decoded (const char* data, int size)
 
 const char* denseTwinOf (const char* data, int& twinSize)
 {
-    static const auto twins = makeTwinTable();
-    const auto found = twins.find (data);
-    twinSize = found == twins.end() ? 0 : found->second.size;
-    return found == twins.end() ? nullptr : found->second.data;
+    const auto* const end = std::end (windowPictureTable::twins);
+    const auto* const found = std::find_if (std::begin (windowPictureTable::twins), end,
+                                            [data] (const auto& twin) { return twin.panel.data == data; });
+    twinSize = found == end ? 0 : found->dense.size;
+    return found == end ? nullptr : found->dense.data;
 }
 
 Picture forScale (const char* data, int size, float effectiveScale)

@@ -5,7 +5,7 @@
 #include "plugin/ParameterTables.h"
 #include "screen/LayoutRectangle.h"
 
-#include <BinaryData.h>
+#include "WindowPictureTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,8 +85,8 @@ const std::array<HelpOverlay::HelpTopic, 12>& HelpOverlay::helpTopics()
 }
 
 HelpOverlay::HelpOverlay()
-    : normalBackground (BinaryData::help_overlay_png, BinaryData::help_overlay_pngSize),
-      beatBackground (BinaryData::help_overlay_beats_png, BinaryData::help_overlay_beats_pngSize),
+    : normalBackground (windowPictureTable::helpSheet),
+      beatBackground (windowPictureTable::helpSheetBeats),
       introText (welcomeMessage),
       labelFont (makeArialFont (15.0f, juce::Font::bold)),
       introRandom (std::random_device {}())

@@ -1,5 +1,6 @@
 #include "screen/VideoScreen.h"
 
+#include "WindowPictureTable.h"
 #include "settings/UserSettings.h"
 
 #include <BinaryData.h>
@@ -10,19 +11,6 @@
 
 namespace
 {
-// By mode (Millisecond, Beat, Level), then trigger type (All, Alternating, Random).
-const std::array<std::array<VideoScreen::EmbeddedPicture, 3>, 3> clipTable { {
-    { { { BinaryData::grnall50frms216x517min_png, BinaryData::grnall50frms216x517min_pngSize },
-        { BinaryData::grnalt50frms216x517min_png, BinaryData::grnalt50frms216x517min_pngSize },
-        { BinaryData::grnchs50frms216x517min_png, BinaryData::grnchs50frms216x517min_pngSize } } },
-    { { { BinaryData::bteall50frms216x517min_png, BinaryData::bteall50frms216x517min_pngSize },
-        { BinaryData::btealt50frms216x517min_png, BinaryData::btealt50frms216x517min_pngSize },
-        { BinaryData::btechs50frms216x517min_png, BinaryData::btechs50frms216x517min_pngSize } } },
-    { { { BinaryData::ampall50frms216x517min_png, BinaryData::ampall50frms216x517min_pngSize },
-        { BinaryData::ampalt50frms216x517min_png, BinaryData::ampalt50frms216x517min_pngSize },
-        { BinaryData::ampchs50frms216x517min_png, BinaryData::ampchs50frms216x517min_pngSize } } },
-} };
-
 // About one glitch in 400 ticks normally, one in two while the size knob moves. The normal
 // threshold is a single-precision constant compared as a double.
 constexpr double normalGlitchThreshold = (double) 0.9975f;
@@ -62,20 +50,17 @@ void VideoScreen::setHighSpeed (bool on)
 
 VideoScreen::EmbeddedPicture VideoScreen::clipPicture (TimeMode mode, TriggerType triggerType)
 {
-    if (hasEntryFor (clipTable, mode) && hasEntryFor (clipTable[0], triggerType))
-        return clipTable[(size_t) indexOf (mode)][(size_t) indexOf (triggerType)];
+    for (const auto& clip : windowPictureTable::clips)
+        if (clip.mode == mode && clip.triggerType == triggerType)
+            return { clip.picture.data, clip.picture.size };
 
     return {};
 }
 
 bool VideoScreen::isClipStrip (const char* data)
 {
-    for (const auto& row : clipTable)
-        for (const auto& clip : row)
-            if (clip.data == data)
-                return true;
-
-    return false;
+    return std::any_of (std::begin (windowPictureTable::clips), std::end (windowPictureTable::clips),
+                        [data] (const auto& clip) { return clip.picture.data == data; });
 }
 
 void VideoScreen::updateClipStrip()

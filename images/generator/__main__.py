@@ -100,7 +100,7 @@ def write_all(out_dir, families, jobs, density):
 
 
 # Modules of the package that draw no picture: a change to them renders nothing again.
-NOT_DRAWING = ("embed.py", "preview.py")
+NOT_DRAWING = ("embed.py", "picturetable.py", "preview.py")
 
 
 def cache_key(families, density):

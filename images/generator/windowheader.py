@@ -3,9 +3,9 @@ components by the very numbers the art is drawn to. The names are the editor's."
 
 from . import layout
 
-_PLATES = (("triggerAll", "all"), ("triggerAlternating", "alt"), ("triggerRandom", "chs"),
+PLATES = (("triggerAll", "all"), ("triggerAlternating", "alt"), ("triggerRandom", "chs"),
            ("millisecondMode", "grn"), ("beatMode", "bte"), ("levelMode", "amp"))
-_MAX_SIZE_KEYS = (("smallSize", "small"), ("mediumSize", "medium"), ("largeSize", "large"))
+MAX_SIZE_KEYS = (("smallSize", "small"), ("mediumSize", "medium"), ("largeSize", "large"))
 
 _PREAMBLE = """\
 // Written by the image generator from images/generator/layout.py, which the window's art is
@@ -28,9 +28,9 @@ struct Control
 
 
 def _controls():
-    return ([(name, layout.PLATE_BOUNDS[code], layout.PLATE_AREAS[code]) for name, code in _PLATES]
+    return ([(name, layout.PLATE_BOUNDS[code], layout.PLATE_AREAS[code]) for name, code in PLATES]
             + [(name, layout.MAXSIZE_BOUNDS[key], layout.MAXSIZE_AREAS[key])
-               for name, key in _MAX_SIZE_KEYS]
+               for name, key in MAX_SIZE_KEYS]
             + [("timeAlign", layout.TIME_ALIGN, layout.TIME_ALIGN),
                ("stuck", layout.STUCK, layout.STUCK),
                ("help", layout.HELP_BUTTON, layout.HELP_BUTTON_AREA)])

@@ -1,13 +1,15 @@
-"""`python3 -m generator.picturetable FILE` writes the C++ header WindowPictureTable.h.
+"""`python3 -m generator.picturetable DIR` writes WindowPictureTable.h and .cpp into DIR.
 
 The header names the embedded data (embed.py's BinaryData and BinaryData2x) by what each picture
 is for: the screen's clip for each mode and trigger type, each picture with its twin of twice the
 density, and the pictures the window's code draws by name. The window's code reads these rather
 than file or resource names, so the catalogue stays the one list of pictures and their files'
-names never reach the C++. The header is left untouched when its text would not change.
+names never reach the C++. The header declares the table and the source defines it, once for the
+whole program. A file is left untouched when its text would not change.
 """
 
 import argparse
+import os
 import sys
 
 from . import catalogue, embed, windowheader
@@ -52,8 +54,6 @@ _TWO_STATE = tuple(
 _PREAMBLE = """\
 #pragma once
 
-#include "BinaryData.h"
-#include "BinaryData2x.h"
 #include "engine/Choices.h"
 
 namespace windowPictureTable
@@ -121,32 +121,54 @@ def twin_files():
 
 
 def _array(declaration, items):
-    return ["", "inline const %s[] {" % declaration] + ["    %s," % item for item in items] + ["};"]
+    return ["", "const %s[] {" % declaration] + ["    %s," % item for item in items] + ["};"]
 
 
-def text():
-    lines = [NOTICE, _PREAMBLE]
-    lines += ["// The pictures drawn by name."]
-    lines += ["inline const Embedded %s %s;" % (role, _embedded(file)) for role, file in _SINGLE]
+def _clips():
+    return ["{ TimeMode::%s, TriggerType::%s, %s }" % (mode, trigger, _embedded(file))
+            for (mode, trigger), file in clip_files().items()]
+
+
+def _faces():
+    return ["{ TimeMode::%s, %s }" % (mode, _embedded(file)) for mode, _, file in _TIME_MODES]
+
+
+def _twins():
+    return ["{ %s, %s }" % (_embedded(file), _embedded(file, "BinaryData2x")) for file in twin_files()]
+
+
+def header_text():
+    lines = [NOTICE, _PREAMBLE, "// The pictures drawn by name."]
+    lines += ["extern const Embedded %s;" % role for role, _ in _SINGLE]
     lines += ["", "// The keys' and switches' pictures, named as their controls."]
-    lines += ["inline const TwoState %s { %s, %s };" % (role, _embedded(off), _embedded(on))
-              for role, off, on in _TWO_STATE]
-    lines += _array("ModeFace sizeKnobFaces",
-                    ["{ TimeMode::%s, %s }" % (mode, _embedded(file)) for mode, _, file in _TIME_MODES])
-    lines += _array("Clip clips",
-                    ["{ TimeMode::%s, TriggerType::%s, %s }" % (mode, trigger, _embedded(file))
-                     for (mode, trigger), file in clip_files().items()])
-    lines += _array("Twin twins",
-                    ["{ %s, %s }" % (_embedded(file), _embedded(file, "BinaryData2x"))
-                     for file in twin_files()])
+    lines += ["extern const TwoState %s;" % role for role, _, _ in _TWO_STATE]
+    lines += ["", "extern const ModeFace sizeKnobFaces[%d];" % len(_faces()),
+              "extern const Clip clips[%d];" % len(_clips()),
+              "// Every picture drawn from its twin above 100 %: all but the screen's strips.",
+              "extern const Twin twins[%d];" % len(_twins())]
+    return "\n".join(lines + ["} // namespace windowPictureTable", ""])
+
+
+def source_text():
+    lines = [NOTICE, "", '#include "WindowPictureTable.h"', "", '#include "BinaryData.h"',
+             '#include "BinaryData2x.h"', "", "namespace windowPictureTable", "{"]
+    lines += ["const Embedded %s %s;" % (role, _embedded(file)) for role, file in _SINGLE]
+    lines += [""] + ["const TwoState %s { %s, %s };" % (role, _embedded(off), _embedded(on))
+                     for role, off, on in _TWO_STATE]
+    lines += _array("ModeFace sizeKnobFaces", _faces())
+    lines += _array("Clip clips", _clips())
+    lines += _array("Twin twins", _twins())
     return "\n".join(lines + ["} // namespace windowPictureTable", ""])
 
 
 def main(argv=None):
     parser = argparse.ArgumentParser(prog="generator.picturetable", description=__doc__)
-    parser.add_argument("header")
+    parser.add_argument("out_dir")
     args = parser.parse_args(argv)
-    embed.write_if_changed(args.header, text())
+    os.makedirs(args.out_dir, exist_ok=True)
+    base = os.path.join(args.out_dir, "WindowPictureTable")
+    embed.write_if_changed(base + ".h", header_text())
+    embed.write_if_changed(base + ".cpp", source_text())
     return 0
 
 

@@ -161,10 +161,21 @@ def source_text():
     return "\n".join(lines + ["} // namespace windowPictureTable", ""])
 
 
+def check_every_picture_named():
+    """Raise unless each picture of the catalogue has a place in the table: one left out would be
+    embedded and never drawn."""
+    named = ({file for _, file in _SINGLE} | {file for _, off, on in _TWO_STATE for file in (off, on)}
+             | {file for _, _, file in _TIME_MODES} | set(clip_files().values()))
+    left_out = sorted({row.file for row in catalogue.ROWS} - named)
+    if left_out:
+        raise ValueError("the picture table names no role for %s" % ", ".join(left_out))
+
+
 def main(argv=None):
     parser = argparse.ArgumentParser(prog="generator.picturetable", description=__doc__)
     parser.add_argument("out_dir")
     args = parser.parse_args(argv)
+    check_every_picture_named()
     os.makedirs(args.out_dir, exist_ok=True)
     base = os.path.join(args.out_dir, "WindowPictureTable")
     embed.write_if_changed(base + ".h", header_text())

@@ -17,7 +17,8 @@ public:
     TimeReadout();
 
     // Stores the cell only; the caller repaints.
-    void setCell (int newCellIndex) noexcept { cellIndex = newCellIndex; }
+    // Shows cell `newCellIndex`, repainting only when it is another.
+    void setCell (int newCellIndex);
     int getCell() const noexcept { return cellIndex; }
 
     void paint (juce::Graphics& g) override;

@@ -87,6 +87,9 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
     background.setPicture (windowPictureTable::background);
     background.setInterceptsMouseClicks (false, false);
     addAndMakeVisible (background);
+    // The panel is opaque and covers the window: what lies under it (the wrapper's fill) is never
+    // painted, on the first frame or on any tick.
+    setOpaque (true);
 
     setUpKnobs();
     setUpButtons();
@@ -572,7 +575,6 @@ void UlvaneAudioProcessorEditor::timerCallback()
     triggerLevelKnob.setEnabled (mode == TimeMode::level);
 
     timeReadout.setCell (nextReadoutCell (mode));
-    timeReadout.repaint();
 
     showPanel();
     if (screenControlsMoved)

@@ -1,5 +1,6 @@
 #include "engine/ResidentAllocator.h"
 
+#include <cstring>
 #include <new>
 
 #if defined(__linux__)
@@ -14,7 +15,7 @@ constexpr std::size_t mappedFrom = 256 * 1024;
 void* residentMemory::allocate (std::size_t bytes)
 {
     if (bytes < mappedFrom)
-        return ::operator new (bytes);
+        return std::memset (::operator new (bytes), 0, bytes);
 
     // MAP_POPULATE maps every page now; where the kernel cannot, pages come on first touch as usual.
     void* memory = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
@@ -35,7 +36,7 @@ void residentMemory::release (void* memory, std::size_t bytes) noexcept
 
 void* residentMemory::allocate (std::size_t bytes)
 {
-    return ::operator new (bytes);
+    return std::memset (::operator new (bytes), 0, bytes);
 }
 
 void residentMemory::release (void* memory, std::size_t) noexcept

@@ -10,7 +10,7 @@ ReverseEngine::ReverseEngine (int capacity, double sampleRate)
       fadeLength (std::max (0, saturatingInt (sampleRate * 0.01))),
       inputDelay (SmoothedDelayLine::clampCapacity (capacity)),
       playbackLength (SmoothedDelayLine::clampCapacity (capacity)),
-      playbackBuffer ((size_t) SmoothedDelayLine::clampCapacity (capacity), 0.0f)
+      playbackBuffer ((size_t) SmoothedDelayLine::clampCapacity (capacity))
 {
     const int smoothing = saturatingInt (sampleRate * (double) 0.02f);
     inputDelay.setSmoothingTime (smoothing);

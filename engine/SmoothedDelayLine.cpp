@@ -10,7 +10,7 @@ int SmoothedDelayLine::clampCapacity (int requested)
 SmoothedDelayLine::SmoothedDelayLine (int requestedCapacity)
     : delaySamples (clampCapacity (requestedCapacity)),
       capacity (clampCapacity (requestedCapacity)),
-      buffer ((size_t) capacity, 0.0f)
+      buffer ((size_t) capacity)
 {}
 
 void SmoothedDelayLine::setDelay (int d)
@@ -79,6 +79,7 @@ float SmoothedDelayLine::readAt (float d) const
 
 float SmoothedDelayLine::processSample (float x)
 {
+    silent = false;
     buffer[(size_t) writeIndex] = x;
     const float y = readAt (delay.getNextValue());
     advanceWriteIndex();
@@ -93,6 +94,7 @@ bool SmoothedDelayLine::hasSettledWholeDelay() const
 
 void SmoothedDelayLine::process (const float* input, float* output, int numSamples)
 {
+    silent = silent && numSamples <= 0;
     if (numSamples > 0 && hasSettledWholeDelay())
     {
         // getNextValue on a settled smoother only disarms its snap.
@@ -107,6 +109,7 @@ void SmoothedDelayLine::process (const float* input, float* output, int numSampl
 
 void SmoothedDelayLine::write (const float* input, int numSamples)
 {
+    silent = silent && numSamples <= 0;
     if (numSamples > 0 && delay.isSettled())
     {
         delay.snapOnNextTarget = false;
@@ -184,7 +187,9 @@ int SmoothedDelayLine::processSettledRun (const float* input, float* output, int
 void SmoothedDelayLine::clearAll()
 {
     delay.snapToTarget();
-    std::fill (buffer.begin(), buffer.end(), 0.0f);
+    if (! silent)
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+    silent = true;
 }
 
 void SmoothedDelayLine::clear()

@@ -17,6 +17,9 @@ struct SmoothedDelayLine
     ResidentSamples buffer;
     int writeIndex = 0;
     OnePoleSmoother<float> delay;
+    // Nothing written since the buffer was made or last silenced whole: it holds zeros only, and
+    // silencing it again would only write the zeros it holds.
+    bool silent = true;
 
     // The capacity is kept within [1, maxCapacity].
     explicit SmoothedDelayLine (int capacity);

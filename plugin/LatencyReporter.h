@@ -10,10 +10,10 @@
 // once. The audio thread only hands its value over through an atomic: telling the host notifies
 // the framework's listeners under a lock, and under VST 2 and VST3 posts a message, which
 // allocates. Under a plug-in wrapper a message-thread timer tells the host what the audio thread
-// handed over within 10 ms; a wrapper that reads the latency on the audio thread reads the
-// handed-over value itself (AudioThreadLatency). Outside any wrapper (the renderer, tests) there is
-// no host to tell and perhaps no message loop, so no timer: whoever runs the processor reads the
-// handed-over value.
+// handed over within 50 ms (every 10 ms, its wake-ups took more than 1 % of a core); a wrapper that
+// reads the latency on the audio thread reads the handed-over value itself (AudioThreadLatency).
+// Outside any wrapper (the renderer, tests) there is no host to tell and perhaps no message loop,
+// so no timer: whoever runs the processor reads the handed-over value.
 //
 // The framework's latency field is a plain int, and the wrappers' listeners expect one caller at a
 // time, so every telling holds one guard, which the audio thread never touches. It is recursive
@@ -46,7 +46,7 @@ public:
     int latestLatency() const noexcept { return latest.load (std::memory_order_relaxed); }
 
 private:
-    static constexpr int reportIntervalMs = 10;
+    static constexpr int reportIntervalMs = 50;
 
     void timerCallback() override
     {

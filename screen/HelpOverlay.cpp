@@ -90,8 +90,15 @@ HelpOverlay::HelpOverlay()
       introText (welcomeMessage),
       labelFont (makeArialFont (15.0f, juce::Font::bold)),
       introRandom (std::random_device {}())
+{}
+
+void HelpOverlay::visibilityChanged()
 {
-    startTimer (windowLayout::tickMilliseconds);
+    // Shown, the sheet animates; hidden, which it mostly is, it takes no timer wake-ups.
+    if (isVisible())
+        startTimer (windowLayout::tickMilliseconds);
+    else
+        stopTimer();
 }
 
 const HelpOverlay::HelpTopic* HelpOverlay::topicAt (juce::Point<int> position)

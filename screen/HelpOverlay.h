@@ -55,6 +55,7 @@ public:
     void seedRandom (uint32_t seed);
 
     void paint (juce::Graphics& g) override;
+    void visibilityChanged() override;
     void timerCallback() override;
 
     // Written by the editor on every tick.

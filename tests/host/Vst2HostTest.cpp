@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -452,4 +455,47 @@ int main (int argc, char** argv)
     }
     pluginPath = argv[1];
     return RUN_ALL_TESTS();
+}
+
+namespace
+{
+// The threads of this process, each with how often it has gone to sleep and been woken so far.
+std::map<std::string, long> threadWakeUps()
+{
+    std::map<std::string, long> wakeUps;
+    for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
+    {
+        std::ifstream status (task.path() / "status");
+        for (std::string line; std::getline (status, line);)
+            if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
+                wakeUps[task.path().filename()] = std::stol (line.substr (line.find (':') + 1));
+    }
+    return wakeUps;
+}
+} // namespace
+
+// With no window open the framework's threads run the plug-in's timers and messages; they must
+// sleep until one is due, not wake a thousand times a second to look (as the message thread did, a
+// share of a core in every process hosting the plug-in), and still deliver them (the latency test
+// above).
+TEST (Vst2Binary, WithoutAWindowThePlugInsThreadsSleepUntilThereIsWork)
+{
+    const auto beforeLoading = threadWakeUps();
+    LoadedPlugin plugin;
+    ASSERT_NE (plugin.effect, nullptr);
+    plugin.resume (44100.0f, 512);
+
+    auto started = threadWakeUps();
+    for (const auto& thread : beforeLoading)
+        started.erase (thread.first);
+    ASSERT_FALSE (started.empty()) << "the plug-in started no thread";
+
+    std::this_thread::sleep_for (std::chrono::seconds (1));
+    long wakeUps = 0;
+    for (const auto& [thread, count] : threadWakeUps())
+        if (started.count (thread) != 0)
+            wakeUps += count - started[thread];
+    // Their work in a second: the latency hand-over's timer (20 times) and the framework's own.
+    EXPECT_LT (wakeUps, 200);
+    plugin.suspend();
 }

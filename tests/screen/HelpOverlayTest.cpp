@@ -290,3 +290,14 @@ TEST_F (HelpOverlayPaint, ValuesArePrintedBesideTheirControls)
     }
 }
 } // namespace
+
+// The sheet is hidden most of the time; only while shown does it animate on the window's tick.
+TEST (HelpOverlayTimer, RunsOnlyWhileTheSheetIsShown)
+{
+    HelpOverlay overlay;
+    EXPECT_FALSE (overlay.isTimerRunning()) << "made hidden";
+    overlay.setVisible (true);
+    EXPECT_TRUE (overlay.isTimerRunning());
+    overlay.setVisible (false);
+    EXPECT_FALSE (overlay.isTimerRunning());
+}

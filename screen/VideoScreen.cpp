@@ -3,8 +3,6 @@
 #include "WindowPictureTable.h"
 #include "settings/UserSettings.h"
 
-#include <BinaryData.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -29,10 +27,11 @@ VideoScreen::VideoScreen (juce::LookAndFeel& lookAndFeel)
       glitchRandom (std::random_device {}())
 {
     highSpeed = UserSettings::readHighSpeedFlag();
-    swapStrip = PaletteStrip::shared (BinaryData::swap_png, BinaryData::swap_pngSize, framesPerStrip);
+    const auto& glitches = windowPictureTable::glitchStrip;
+    swapStrip = PaletteStrip::shared (glitches.data, glitches.size, framesPerStrip);
     clipStrip = swapStrip;
-    mixOverlay = { BinaryData::mix_overlay_png, BinaryData::mix_overlay_pngSize };
-    latencyOverlay = { BinaryData::latency_overlay_png, BinaryData::latency_overlay_pngSize };
+    mixOverlay = windowPictureTable::mixOverlay;
+    latencyOverlay = windowPictureTable::latencyOverlay;
     setSize (frameWidth, frameHeight);
     startTimer (windowLayout::tickMilliseconds);
 }

@@ -507,6 +507,22 @@ bool waitFor (const std::function<bool()>& condition)
     return condition();
 }
 
+// The latency the host has been told once what the last blocks found has reached it: the plug-in
+// tells the host from its message thread, within 50 ms of the block, so a reading that stands for
+// several of those periods is the one the blocks found.
+std::int32_t latencyOnceTold (const Effect& e)
+{
+    auto latency = e.initialDelay;
+    for (int look = 0; look < 20; ++look)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+        if (e.initialDelay == latency)
+            break;
+        latency = e.initialDelay;
+    }
+    return latency;
+}
+
 // Processes silence, but for the first sample when an impulse is given, and returns the output.
 StereoBuffers processQuiet (Effect& e, int frames, float impulse = 0.0f)
 {
@@ -578,7 +594,7 @@ void checkDryDelay (PluginModule& plugin, const LatencyCase& c)
     const auto settling = processQuiet (e, (int) (settleSeconds * c.sampleRate));
     EXPECT_EQ (firstSound (settling.outLeft), -1) << "sound out of silence after resume";
     EXPECT_EQ (firstSound (settling.outRight), -1) << "sound out of silence after resume";
-    const auto latency = e.initialDelay;
+    const auto latency = latencyOnceTold (e);
     ASSERT_GT (latency, 0);
 
     const auto impulseResponse = processQuiet (e, latency + (int) c.sampleRate, impulse);

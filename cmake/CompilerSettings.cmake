@@ -79,3 +79,9 @@ if(PALIMORA_HARDENING AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSS
         add_link_options("$<$<CONFIG:Release>:${_flag}>")
     endforeach()
 endif()
+
+# The Linux Release binaries leave out the sections nothing in them reaches (code of the framework's
+# that no exported entry point leads to): about 70 kB of each plug-in, for the link alone.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT CMAKE_CROSSCOMPILING AND NOT PALIMORA_SANITIZE)
+    add_link_options("$<$<CONFIG:Release>:LINKER:--gc-sections>")
+endif()

@@ -83,50 +83,103 @@ PngReading::Header expandToRgba (png_structp png, png_infop info)
     return { (int) png_get_image_width (png, info), (int) png_get_image_height (png, info),
              (colourType & PNG_COLOR_MASK_ALPHA) != 0 || transparentColour };
 }
+// What one reading holds: libpng's structures and the row buffers, made before libpng can jump back
+// (see below) and freed however the reading ends.
+struct Reading
+{
+    Reading (const char* data, int size)
+        : read (data, size)
+    {}
+
+    PngRead read;
+    std::vector<uint8_t> bytes;
+    std::vector<png_bytep> rows;
+};
+
+// libpng reports an error by jumping back to the setjmp in each reading function below. Everything
+// those functions change after it belongs to their caller (`reading`, `out`), so nothing is left
+// indeterminate by the jump and nothing with a destructor begins its life between the two.
+bool readRows (Reading& reading, const std::function<bool (const PngReading::Header&)>& start,
+               const std::function<void (int y, const uint8_t* rgba)>& row)
+{
+    auto* png = reading.read.png;
+    auto* info = reading.read.info;
+    if (! reading.read.isOpen() || setjmp (png_jmpbuf (png)))
+        return false;
+
+    png_read_info (png, info);
+    if (! isWithinLimits (png_get_image_width (png, info), png_get_image_height (png, info)))
+        return false;
+
+    // An interlaced picture comes in passes over the whole of it, so it is read whole first.
+    const bool interlaced = png_set_interlace_handling (png) > 1;
+    const auto header = expandToRgba (png, info);
+    const auto rowBytes = size_t (header.width) * 4;
+    if (png_get_rowbytes (png, info) != rowBytes || ! start (header))
+        return false;
+
+    reading.bytes.resize (interlaced ? rowBytes * size_t (header.height) : rowBytes);
+    if (interlaced)
+    {
+        for (int y = 0; y < header.height; ++y)
+            reading.rows.push_back (reading.bytes.data() + rowBytes * size_t (y));
+        png_read_image (png, reading.rows.data());
+    }
+    for (int y = 0; y < header.height; ++y)
+    {
+        if (! interlaced)
+            png_read_row (png, reading.bytes.data(), nullptr);
+        row (y, interlaced ? reading.rows[size_t (y)] : reading.bytes.data());
+    }
+    png_read_end (png, info);
+    return true;
+}
+
+bool readIndices (Reading& reading, PngReading::PaletteIndices& out)
+{
+    auto* png = reading.read.png;
+    auto* info = reading.read.info;
+    if (! reading.read.isOpen() || setjmp (png_jmpbuf (png)))
+        return false;
+
+    png_read_info (png, info);
+    const auto width = png_get_image_width (png, info), height = png_get_image_height (png, info);
+    if (png_get_color_type (png, info) != PNG_COLOR_TYPE_PALETTE || png_get_valid (png, info, PNG_INFO_tRNS)
+        || ! isWithinLimits (width, height))
+        return false;
+
+    png_set_packing (png);
+    png_set_interlace_handling (png);
+    png_read_update_info (png, info);
+    if (png_get_rowbytes (png, info) != width)
+        return false;
+
+    png_colorp colours = nullptr;
+    int count = 0;
+    png_get_PLTE (png, info, &colours, &count);
+    for (int i = 0; i < std::clamp (count, 0, 256); ++i)
+        out.palette[(size_t) i].setARGB (0xff, colours[i].red, colours[i].green, colours[i].blue);
+
+    out.width = (int) width;
+    out.height = (int) height;
+    out.bytes.resize (size_t (width) * height);
+    reading.rows.resize (height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        reading.rows[y] = out.bytes.data() + size_t (y) * width;
+    png_read_image (png, reading.rows.data());
+    return true;
+}
 } // namespace
 
 namespace PngReading
 {
-// libpng reports an error by jumping back to the setjmp in each reading function: nothing with a
-// destructor begins its life between the two (structures and buffers are made before it), so the
-// jump skips no clean-up.
 bool readRgbaRows (const char* data, int size, const std::function<bool (const Header&)>& start,
                    const std::function<void (int y, const uint8_t* rgba)>& row)
 {
     if (data == nullptr || size <= 0)
         return false;
-    PngRead read (data, size);
-    std::vector<uint8_t> bytes;
-    std::vector<png_bytep> rows;
-    if (! read.isOpen() || setjmp (png_jmpbuf (read.png)))
-        return false;
-
-    png_read_info (read.png, read.info);
-    if (! isWithinLimits (png_get_image_width (read.png, read.info), png_get_image_height (read.png, read.info)))
-        return false;
-
-    // An interlaced picture comes in passes over the whole of it, so it is read whole first.
-    const bool interlaced = png_set_interlace_handling (read.png) > 1;
-    const auto header = expandToRgba (read.png, read.info);
-    const auto rowBytes = size_t (header.width) * 4;
-    if (png_get_rowbytes (read.png, read.info) != rowBytes || ! start (header))
-        return false;
-
-    bytes.resize (interlaced ? rowBytes * size_t (header.height) : rowBytes);
-    if (interlaced)
-    {
-        for (int y = 0; y < header.height; ++y)
-            rows.push_back (bytes.data() + rowBytes * size_t (y));
-        png_read_image (read.png, rows.data());
-    }
-    for (int y = 0; y < header.height; ++y)
-    {
-        if (! interlaced)
-            png_read_row (read.png, bytes.data(), nullptr);
-        row (y, interlaced ? rows[size_t (y)] : bytes.data());
-    }
-    png_read_end (read.png, read.info);
-    return true;
+    Reading reading (data, size);
+    return readRows (reading, start, row);
 }
 
 void convertRow (const uint8_t* rgba, int count, juce::Image::BitmapData& image, int x, int line)
@@ -164,38 +217,7 @@ bool readPaletteIndices (const char* data, int size, PaletteIndices& out)
 {
     if (data == nullptr || size <= 0)
         return false;
-    PngRead read (data, size);
-    std::vector<png_bytep> rows;
-    if (! read.isOpen() || setjmp (png_jmpbuf (read.png)))
-        return false;
-
-    auto* png = read.png;
-    auto* info = read.info;
-    png_read_info (png, info);
-    const auto width = png_get_image_width (png, info), height = png_get_image_height (png, info);
-    if (png_get_color_type (png, info) != PNG_COLOR_TYPE_PALETTE || png_get_valid (png, info, PNG_INFO_tRNS)
-        || ! isWithinLimits (width, height))
-        return false;
-
-    png_set_packing (png);
-    png_set_interlace_handling (png);
-    png_read_update_info (png, info);
-    if (png_get_rowbytes (png, info) != width)
-        return false;
-
-    png_colorp colours = nullptr;
-    int count = 0;
-    png_get_PLTE (png, info, &colours, &count);
-    for (int i = 0; i < std::clamp (count, 0, 256); ++i)
-        out.palette[(size_t) i].setARGB (0xff, colours[i].red, colours[i].green, colours[i].blue);
-
-    out.width = (int) width;
-    out.height = (int) height;
-    out.bytes.resize (size_t (width) * height);
-    rows.resize (height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = out.bytes.data() + size_t (y) * width;
-    png_read_image (png, rows.data());
-    return true;
+    Reading reading (data, size);
+    return readIndices (reading, out);
 }
 } // namespace PngReading

@@ -10,10 +10,9 @@
 namespace
 {
 constexpr char layoutChunk[] = "vxSt";
-// Far beyond any picture of the window (the largest strip has 5.5 million pixels), and small
-// enough that no product of two overflows and no damaged layout asks for gigabytes.
-constexpr int largestDimension = 1 << 15;
-constexpr juce::int64 largestPixelCount = 1 << 26;
+// The reader's limits, which also keep every product of two numbers of a layout within an int64.
+constexpr int largestDimension = (int) PngReading::largestDimension;
+constexpr juce::int64 largestPixelCount = (juce::int64) PngReading::largestPixelCount;
 
 uint32_t bigEndian (const unsigned char* p)
 {

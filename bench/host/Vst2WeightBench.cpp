@@ -105,7 +105,9 @@ void play (Effect* effect, std::chrono::steady_clock::duration duration)
 }
 
 // True once the host window has the editor's size and most of a sparse grid over it is no longer
-// the black it was made with.
+// the black it was made with. The grid's rows are read one pixel high: reading the whole window
+// (5.8 MB at 200 %) on every idle call took the host's thread tens of milliseconds each time, time
+// the plug-in, whose window work runs on that thread, had to wait through.
 bool windowIsPainted (int width, int height)
 {
     XSync (display, False);
@@ -114,15 +116,16 @@ bool windowIsPainted (int width, int height)
         || attributes.height != height)
         return false;
 
-    XImage* image = XGetImage (display, hostWindow, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap);
-    if (image == nullptr)
-        return false;
-
     int painted = 0, looked = 0;
-    for (int y = 8; y < height; y += 16)
+    for (int y = 8; y < height; y += 32)
+    {
+        XImage* row = XGetImage (display, hostWindow, 0, y, (unsigned) width, 1, AllPlanes, ZPixmap);
+        if (row == nullptr)
+            return false;
         for (int x = 8; x < width; x += 16, ++looked)
-            painted += XGetPixel (image, x, y) != 0 ? 1 : 0;
-    XDestroyImage (image);
+            painted += XGetPixel (row, x, 0) != 0 ? 1 : 0;
+        XDestroyImage (row);
+    }
     return painted * 2 > looked;
 }
 

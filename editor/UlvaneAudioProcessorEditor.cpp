@@ -86,6 +86,7 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
 
     background.setPicture (windowPictureTable::background);
     background.setInterceptsMouseClicks (false, false);
+    background.leaveCoveredArea (toRectangle (windowLayout::screen));
     addAndMakeVisible (background);
     // The panel is opaque and covers the window: what lies under it (the wrapper's fill) is never
     // painted, on the first frame or on any tick.
@@ -103,6 +104,8 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
 
     modeKnobStrips = { sizeKnobFace (TimeMode::millisecond), sizeKnobFace (TimeMode::beat),
                        sizeKnobFace (TimeMode::level) };
+    triggerKnobActiveStrip = windowPictureTable::triggerLevelKnobActive;
+    triggerKnobInactiveStrip = windowPictureTable::triggerLevelKnobInactive;
 
     helpButton.setToggleState (audioProcessor.showHelp, juce::dontSendNotification);
     helpButton.onClick = [this] { audioProcessor.showHelp = helpButton.getToggleState(); };
@@ -129,6 +132,7 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
     setUpAccessibility();
     applyWindowScale();
     startTimer (windowLayout::tickMilliseconds);
+    videoScreen.restartTick();
 }
 
 UlvaneAudioProcessorEditor::~UlvaneAudioProcessorEditor()
@@ -570,8 +574,7 @@ void UlvaneAudioProcessorEditor::timerCallback()
     sizeBeatsKnob.setVisible (mode == TimeMode::beat);
     sizeBeatsKnob.setEnabled (mode == TimeMode::beat);
 
-    triggerLevelKnob.setFilmStrip (mode == TimeMode::level ? windowPictureTable::triggerLevelKnobActive
-                                                           : windowPictureTable::triggerLevelKnobInactive);
+    swapStrip (triggerLevelKnob, mode == TimeMode::level ? triggerKnobActiveStrip : triggerKnobInactiveStrip);
     triggerLevelKnob.setEnabled (mode == TimeMode::level);
 
     timeReadout.setCell (nextReadoutCell (mode));

@@ -79,6 +79,8 @@ public:
     ZorbImageMomentaryButton stuckButton { "Rivorivev" };
 
     std::array<WindowPicture, 3> modeKnobStrips;
+    // Held rather than made from the picture table on each tick, which reads each one's size again.
+    WindowPicture triggerKnobActiveStrip, triggerKnobInactiveStrip;
     std::mt19937 readoutRandom;
     std::uniform_real_distribution<double> readoutDistribution { 0.0, 1.0 };
     juce::Font textFont;

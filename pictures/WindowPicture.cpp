@@ -3,6 +3,8 @@
 #include "WindowPictureTable.h"
 #include "pictures/StoredPicture.h"
 
+#include <cmath>
+
 WindowPicture::WindowPicture (const char* embeddedData, int embeddedSize)
     : data (embeddedData),
       size (embeddedSize),
@@ -28,6 +30,14 @@ const juce::Image& WindowPicture::panelImage() const
 float WindowPicture::scaleOf (const juce::Graphics& g)
 {
     return g.getInternalContext().getPhysicalPixelScaleFactor();
+}
+
+bool WindowPicture::drawsPixelForPixel (const juce::Graphics& g) const
+{
+    const auto scale = scaleOf (g);
+    const auto is = [scale] (int density) { return std::abs (scale - (float) density) < 1.0e-4f; };
+    int twinSize = 0;
+    return is (1) || (is (WindowPictures::denseDensity) && WindowPictures::denseTwinOf (data, twinSize) != nullptr);
 }
 
 WindowPictures::Picture WindowPicture::forGraphics (const juce::Graphics& g)

@@ -170,7 +170,12 @@ void VideoScreen::paint (juce::Graphics& g)
         WindowPicture::scaleOf (g) == (float) WindowPictures::denseDensity ? WindowPictures::denseDensity : 1;
     const auto* strip = (glitching ? swapStrip : clipStrip).get();
     if (strip == nullptr || ! showFrame (*strip, frameIndex, density))
+    {
+        // The panel is not drawn beneath the screen (PictureComponent::leaveCoveredArea): with no
+        // frame to show the screen stays dark.
+        g.fillAll (juce::Colours::black);
         return;
+    }
 
     const juce::Graphics::ScopedSaveState keepQuality (g);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);

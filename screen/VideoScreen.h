@@ -34,6 +34,10 @@ public:
     void setHighSpeed (bool on);
     bool isHighSpeed() const noexcept { return highSpeed; }
 
+    // Starts the animation tick again from now. The window starts its own tick at the same moment,
+    // so that both run on one wake-up of the framework's timer thread instead of two.
+    void restartTick() { startTimer (windowLayout::tickMilliseconds); }
+
     // The embedded PNG of the clip for a mode and trigger type; nothing for a choice outside the table.
     struct EmbeddedPicture
     {

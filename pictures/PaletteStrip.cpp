@@ -47,6 +47,8 @@ std::unique_ptr<PaletteStrip> PaletteStrip::decode (const char* data, int size, 
 
     strip->indices = std::move (decoded.bytes);
     strip->palette = decoded.palette;
+    for (size_t i = 0; i < strip->palette.size(); ++i)
+        std::memcpy (&strip->paletteWords[i], &strip->palette[i], sizeof (juce::PixelRGB));
     return strip;
 }
 
@@ -68,6 +70,33 @@ bool PaletteStrip::isHeld (const char* data)
     return found != held.end() && ! found->second.expired();
 }
 
+// Each pixel goes out as one four-byte store of its palette word: the fourth byte falls on the next
+// pixel, which is written after it, and the row's last pixel is written as its three bytes alone,
+// so nothing beyond the row is touched. Half as many stores as writing the three bytes.
+void PaletteStrip::expandPackedRow (const uint8_t* from, uint8_t* to, int density) const
+{
+    constexpr size_t pixelSize = sizeof (juce::PixelRGB);
+    const auto put = [this, to] (size_t x, uint8_t index) {
+        std::memcpy (to + x * pixelSize, &paletteWords[index], sizeof (uint32_t));
+    };
+    const auto last = size_t (frameWidth - 1);
+
+    if (density == 1)
+        for (size_t x = 0; x < last; ++x)
+            put (x, from[x]);
+    else
+    {
+        for (size_t x = 0; x < last; ++x)
+        {
+            put (2 * x, from[x]);
+            put (2 * x + 1, from[x]);
+        }
+        put (2 * last, from[last]);
+    }
+
+    std::memcpy (to + (size_t (frameWidth * density) - 1) * pixelSize, &palette[from[last]], pixelSize);
+}
+
 bool PaletteStrip::expandFrame (int index, juce::Image& frame, int density) const
 {
     if (index < 0 || index >= frames || density < 1 || density > 2)
@@ -80,19 +109,15 @@ bool PaletteStrip::expandFrame (int index, juce::Image& frame, int density) cons
     const auto left = size_t ((index % columns) * frameWidth);
     const auto top = size_t ((index / columns) * frameHeight);
     const juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::writeOnly);
-    const auto pixelAt = [&pixels] (uint8_t* line, int x) {
-        return reinterpret_cast<juce::PixelRGB*> (line + x * pixels.pixelStride);
-    };
     for (int row = 0; row < frameHeight; ++row)
     {
         const auto* from = indices.data() + (top + size_t (row)) * size_t (stride) + left;
         auto* to = pixels.getLinePointer (row * density);
-        if (density == 1)
-            for (int x = 0; x < frameWidth; ++x)
-                *pixelAt (to, x) = palette[from[x]];
+        if (pixels.pixelStride == (int) sizeof (juce::PixelRGB))
+            expandPackedRow (from, to, density);
         else
-            for (int x = 0; x < frameWidth; ++x)
-                *pixelAt (to, 2 * x) = *pixelAt (to, 2 * x + 1) = palette[from[x]];
+            for (int x = 0; x < frameWidth * density; ++x)
+                *reinterpret_cast<juce::PixelRGB*> (to + x * pixels.pixelStride) = palette[from[x / density]];
 
         // The line below at twice the density is this one again.
         if (density == 2)

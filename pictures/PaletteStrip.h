@@ -44,8 +44,12 @@ public:
 private:
     PaletteStrip() = default;
 
+    // One row of a frame into RGB pixels packed three bytes apiece, `density` times as wide.
+    void expandPackedRow (const uint8_t* from, uint8_t* to, int density) const;
+
     std::vector<uint8_t, ResidentAllocator<uint8_t>> indices; // the PNG's rows, `stride` bytes each
     int stride = 0;
     int frameWidth = 0, frameHeight = 0, frames = 0, columns = 1;
     std::array<juce::PixelRGB, 256> palette {};
+    std::array<uint32_t, 256> paletteWords {}; // each colour's three bytes first, as a PixelRGB holds them
 };

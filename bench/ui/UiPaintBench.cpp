@@ -11,12 +11,13 @@
 
 namespace
 {
-juce::Image canvasFor (const juce::Component& component)
+juce::Image canvasFor (const juce::Component& component, int scale = 1)
 {
-    return { juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType() };
+    return { juce::Image::ARGB, component.getWidth() * scale, component.getHeight() * scale, true,
+             juce::SoftwareImageType() };
 }
 
-void tickAndPaintScreen (benchmark::State& state, bool overlays, bool fastGlitch)
+void tickAndPaintScreen (benchmark::State& state, bool overlays, bool fastGlitch, int scale = 1)
 {
     // The screen reads the per-user setting when it is built; a scratch home keeps the benchmark
     // away from the real file and starts it with the animation on.
@@ -31,8 +32,9 @@ void tickAndPaintScreen (benchmark::State& state, bool overlays, bool fastGlitch
     screen.panel.timeAlignOn = overlays;
     screen.panel.mixValue = overlays ? 50.0f : 100.0f;
 
-    auto canvas = canvasFor (screen);
+    auto canvas = canvasFor (screen, scale);
     juce::Graphics g (canvas);
+    g.addTransform (juce::AffineTransform::scale ((float) scale));
     screen.paintEntireComponent (g, false); // the first paint decodes the clip
 
     for (auto _ : state)
@@ -46,6 +48,12 @@ void tickAndPaintScreen (benchmark::State& state, bool overlays, bool fastGlitch
 void BM_VideoScreenTick (benchmark::State& state)
 {
     tickAndPaintScreen (state, false, false);
+}
+
+// A window at 200 %: each frame is expanded to twice the size and drawn as it is.
+void BM_VideoScreenTickAt200 (benchmark::State& state)
+{
+    tickAndPaintScreen (state, false, false, 2);
 }
 
 void BM_VideoScreenTickWithMixAndLatencyOverlays (benchmark::State& state)
@@ -93,6 +101,7 @@ void BM_HelpOverlayPaintBeatMode (benchmark::State& state)
 }
 
 BENCHMARK (BM_VideoScreenTick)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_VideoScreenTickAt200)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_VideoScreenTickWithMixAndLatencyOverlays)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_VideoScreenTickWhileGlitchingFast)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_HelpOverlayPaint)->Unit (benchmark::kMicrosecond);

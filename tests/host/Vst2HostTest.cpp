@@ -6,16 +6,14 @@
 #include "Vst2Abi.h"
 #include "Vst2Parameters.h"
 #include "Vst2CanDoAnswers.h"
+#include "../support/ThreadWakeUps.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -456,23 +454,6 @@ int main (int argc, char** argv)
     pluginPath = argv[1];
     return RUN_ALL_TESTS();
 }
-
-namespace
-{
-// The threads of this process, each with how often it has gone to sleep and been woken so far.
-std::map<std::string, long> threadWakeUps()
-{
-    std::map<std::string, long> wakeUps;
-    for (const auto& task : std::filesystem::directory_iterator ("/proc/self/task"))
-    {
-        std::ifstream status (task.path() / "status");
-        for (std::string line; std::getline (status, line);)
-            if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
-                wakeUps[task.path().filename()] = std::stol (line.substr (line.find (':') + 1));
-    }
-    return wakeUps;
-}
-} // namespace
 
 // With no window open the framework's threads run the plug-in's timers and messages; they must
 // sleep until one is due, not wake a thousand times a second to look (as the message thread did, a

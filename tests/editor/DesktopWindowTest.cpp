@@ -1,0 +1,52 @@
+// A window on the desktop as the framework's Linux window code (patched at build time) runs it:
+// with nothing to paint it lets the framework's timer thread sleep instead of waking at the
+// display's refresh rate, and a repaint asked for is still painted at once.
+
+#include "tests/support/ThreadWakeUps.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace
+{
+long timerThreadWakeUps()
+{
+    long wakeUps = 0;
+    for (const auto& [thread, count] : threadWakeUps ("JUCE Timer"))
+        wakeUps += count;
+    return wakeUps;
+}
+
+struct CountedPaints : public juce::Component
+{
+    CountedPaints() { setOpaque (true); }
+    void paint (juce::Graphics& g) override
+    {
+        ++paints;
+        g.fillAll (juce::Colours::darkgrey);
+    }
+    int paints = 0;
+};
+} // namespace
+
+TEST (DesktopWindow, WithNothingToPaintTheTimerThreadSleepsAndARepaintStillComesAtOnce)
+{
+    CountedPaints window;
+    window.setSize (200, 100);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    auto* messages = juce::MessageManager::getInstance();
+    messages->runDispatchLoopUntil (500); // mapped and first painted
+    ASSERT_GE (window.paints, 1);
+
+    const auto before = timerThreadWakeUps();
+    messages->runDispatchLoopUntil (1000);
+    // Its own wait is at most 100 ms: about ten wake-ups a second, each counted once or twice.
+    // At a display's 60 Hz it would be more than a hundred.
+    EXPECT_LT (timerThreadWakeUps() - before, 40);
+
+    const auto paintsBefore = window.paints;
+    window.repaint();
+    messages->runDispatchLoopUntil (100);
+    EXPECT_EQ (window.paints, paintsBefore + 1);
+}

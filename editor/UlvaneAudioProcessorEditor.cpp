@@ -271,12 +271,40 @@ void UlvaneAudioProcessorEditor::parentHierarchyChanged()
 
     if (! juce::approximatelyEqual (getWindowScale(), appliedScale))
         applyWindowScale();
+    decodePicturesAhead();
+}
+
+// The largest pictures of the first frame, decoded on a second thread while the window is being
+// put on the screen. It starts once the editor is in a window (wrappers hand over the host's
+// scale before that), and again when a new scale calls for the other density.
+void UlvaneAudioProcessorEditor::decodePicturesAhead()
+{
+    if (getParentComponent() == nullptr)
+        return;
+
+    const auto* peer = getPeer();
+    const auto scale = appliedScale * (peer != nullptr ? (float) peer->getPlatformScaleFactor() : 1.0f);
+    const auto dense = WindowPictures::wantsDensePictures (scale);
+    if (decodingAhead != nullptr && dense == decodingAheadDense)
+        return;
+
+    const auto mode = modeBinding.chosen<TimeMode>();
+    const auto& triggerKnobStrip = mode == TimeMode::level ? triggerKnobActiveStrip : triggerKnobInactiveStrip;
+    const std::vector<WindowPictures::DecodingAhead::Embedded> largestFirst {
+        modeKnobStrips[(size_t) indexOf (mode)].embedded(), mixKnob.getFilmStrip().embedded(),
+        triggerKnobStrip.embedded(), WindowPicture (windowPictureTable::background).embedded()
+    };
+    decodingAhead.reset();
+    decodingAhead =
+        std::make_unique<WindowPictures::DecodingAhead> (WindowPictures::DecodingAhead::atScale (largestFirst, scale));
+    decodingAheadDense = dense;
 }
 
 void UlvaneAudioProcessorEditor::setScaleFactor (float newScale)
 {
     hostScale = std::isfinite (newScale) && newScale > 0.0f ? newScale : 1.0f;
     applyWindowScale();
+    decodePicturesAhead();
 }
 
 void UlvaneAudioProcessorEditor::setUserScale (float newScale)

@@ -129,6 +129,7 @@ private:
     void showChosenClip();
     int nextReadoutCell (TimeMode mode);
     void applyWindowScale();
+    void decodePicturesAhead();
     float outsideScale() const noexcept;
     float largestFittingScale() const;
     juce::Point<int> frameAroundWindow() const;
@@ -140,6 +141,8 @@ private:
     float desktopScale = 1.0f;
     float appliedScale = 0.0f;
     std::unique_ptr<KeepWindowOnScreen> standaloneWindowKeeper;
+    std::unique_ptr<WindowPictures::DecodingAhead> decodingAhead;
+    bool decodingAheadDense = false;
     int wrapperTicksBehind = 0;
 
     // Keyboard and screen-reader access (EditorAccessibility.cpp).

@@ -9,10 +9,12 @@
 class PictureComponent : public juce::ImageComponent
 {
 public:
+    // Only the picture of the density drawn is decoded, when it is first drawn: the framework's
+    // component is given no image of its own.
     void setPicture (const WindowPicture& newPicture)
     {
         picture = newPicture;
-        setImage (picture.panelImage());
+        repaint();
     }
 
     // `area` (in this component's units) is painted over whole by a sibling above this one, in

@@ -30,6 +30,9 @@ public:
     // A picture of no embedded origin, drawn as it is at every scale.
     WindowPicture (const juce::Image& image); // NOLINT: a plain picture stands in wherever one is wanted
 
+    // The embedded panel-density picture; nothing for a plain image.
+    WindowPictures::DecodingAhead::Embedded embedded() const noexcept { return { data, size }; }
+
     // The panel-density picture, decoded now if it was not yet.
     const juce::Image& panelImage() const;
 

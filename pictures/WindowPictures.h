@@ -2,6 +2,10 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 // Which picture the window draws for one of its embedded pictures at the scale it is shown at.
 // Every picture is embedded at panel density (BinaryData) and, but for the screen's clip strips,
 // at twice the width and height under the same resource name (BinaryData2x). Up to 100 % the
@@ -41,6 +45,9 @@ bool wantsDensePictures (float effectiveScale);
 // is decoded here. Data that is not a picture gives an invalid image.
 juce::Image decoded (const char* data, int size);
 
+// How many pictures have been decoded in this process, for the tests and benchmarks.
+int decodesSoFar();
+
 // The picture to draw for the embedded panel-density picture `data` (a BinaryData resource) at
 // the effective scale (the window's size choice times the display's scale). Data that is not
 // one of the window's pictures gives an invalid image.
@@ -48,4 +55,34 @@ Picture forScale (const char* data, int size, float effectiveScale);
 
 // The denser twin of a panel-density picture, or nullptr for the clip strips and unknown data.
 const char* denseTwinOf (const char* data, int& twinSize);
+
+// Decodes pictures on a thread of its own while the message thread opens the window, so that the
+// two cores share the first paint's decoding. A picture the window asks for meanwhile is waited for
+// when it is under way there and decoded on the spot when it is not; one already decoded or under
+// way elsewhere is left out. Each picture is still decoded once: the window takes those decoded
+// ahead into the cache as it asks for them (decoded() above). Destroying it waits for the picture
+// under way and lets go of those the window never asked for.
+class DecodingAhead
+{
+public:
+    struct Embedded
+    {
+        const char* data = nullptr;
+        int size = 0;
+    };
+
+    // The pictures to decode, in order (the largest first serves the window best).
+    explicit DecodingAhead (std::vector<Embedded> pictures);
+    ~DecodingAhead();
+
+    // The embedded pictures the window draws at `effectiveScale` for these panel-density ones.
+    static std::vector<Embedded> atScale (const std::vector<Embedded>& panelDensity, float effectiveScale);
+
+private:
+    static bool isClaimedOrHeld (const char* data);
+
+    std::atomic<bool> stopping { false };
+    std::vector<const char*> decodedAhead; // the worker's alone until it is joined
+    std::thread worker;
+};
 } // namespace WindowPictures

@@ -24,7 +24,8 @@ struct PanelWithCover : public juce::Component
     explicit PanelWithCover (bool leaveCovered)
     {
         panel.setPicture (windowPictureTable::background);
-        setSize (panel.getImage().getWidth(), panel.getImage().getHeight());
+        setSize (WindowPicture (windowPictureTable::background).getBounds().getWidth(),
+                 WindowPicture (windowPictureTable::background).getBounds().getHeight());
         panel.setBounds (getLocalBounds());
         cover.setBounds (coverArea);
         if (leaveCovered)

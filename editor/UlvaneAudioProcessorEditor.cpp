@@ -106,6 +106,7 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
                        sizeKnobFace (TimeMode::level) };
     triggerKnobActiveStrip = windowPictureTable::triggerLevelKnobActive;
     triggerKnobInactiveStrip = windowPictureTable::triggerLevelKnobInactive;
+    showMode (modeBinding.chosen<TimeMode>(), false);
 
     helpButton.setToggleState (audioProcessor.showHelp, juce::dontSendNotification);
     helpButton.onClick = [this] { audioProcessor.showHelp = helpButton.getToggleState(); };
@@ -581,22 +582,18 @@ void UlvaneAudioProcessorEditor::followWrapperWindow()
 #endif
 }
 
-void UlvaneAudioProcessorEditor::timerCallback()
+// What the mode shows on the panel: the covers and the light, which size knob with which face, and
+// the trigger knob's strip. Set before the first paint too, so that the window never draws (nor
+// decodes and keeps) a knob its mode hides.
+void UlvaneAudioProcessorEditor::showMode (TimeMode mode, bool lit)
 {
-    followWrapperWindow();
-    const bool lit = sampleTriggerLight();
-    const bool screenControlsMoved = followParameters();
-    const auto mode = modeBinding.chosen<TimeMode>();
-
     levelRefusalImage.setVisible (triggerLevelKnob.isMouseButtonDown() && mode != TimeMode::level);
     maxSizeCover.setVisible (mode == TimeMode::beat);
     lightIdleImage.setVisible (mode == TimeMode::level && ! lit);
     lightTriggeredImage.setVisible (mode == TimeMode::level && lit);
     lightInactiveImage.setVisible (mode != TimeMode::level);
 
-    updateSizeKnobFlag (mode);
     wearModeFace (mode);
-
     sizeKnob.setVisible (mode != TimeMode::beat);
     sizeKnob.setEnabled (mode != TimeMode::beat);
     sizeBeatsKnob.setVisible (mode == TimeMode::beat);
@@ -604,7 +601,17 @@ void UlvaneAudioProcessorEditor::timerCallback()
 
     swapStrip (triggerLevelKnob, mode == TimeMode::level ? triggerKnobActiveStrip : triggerKnobInactiveStrip);
     triggerLevelKnob.setEnabled (mode == TimeMode::level);
+}
 
+void UlvaneAudioProcessorEditor::timerCallback()
+{
+    followWrapperWindow();
+    const bool lit = sampleTriggerLight();
+    const bool screenControlsMoved = followParameters();
+    const auto mode = modeBinding.chosen<TimeMode>();
+
+    updateSizeKnobFlag (mode);
+    showMode (mode, lit);
     timeReadout.setCell (nextReadoutCell (mode));
 
     showPanel();

@@ -124,6 +124,7 @@ private:
     bool followParameters();
     void updateSizeKnobFlag (TimeMode mode);
     void wearModeFace (TimeMode mode);
+    void showMode (TimeMode mode, bool lit);
     PanelState readPanel() const;
     void showPanel();
     void showChosenClip();

@@ -173,8 +173,20 @@ Picture forScale (const char* data, int size, float effectiveScale)
 DecodingAhead::DecodingAhead (std::vector<Embedded> pictures)
     : worker ([this, pictures = std::move (pictures)] {
           for (const auto& picture : pictures)
-              if (! stopping && ! isClaimedOrHeld (picture.data))
-                  obtain (picture.data, picture.size, &decodedAhead);
+          {
+              if (stopping || isClaimedOrHeld (picture.data))
+                  continue;
+
+              // The picture is claimed first, then any base decoded to rebuild it. A base goes as
+              // soon as the picture is rebuilt, unless the window has taken it meanwhile.
+              AheadClaims claims;
+              obtain (picture.data, picture.size, &claims);
+              if (! claims.empty())
+              {
+                  decodedAhead.push_back (claims.front());
+                  letGo ({ claims.begin() + 1, claims.end() });
+              }
+          }
       })
 {}
 
@@ -184,9 +196,14 @@ DecodingAhead::~DecodingAhead()
     worker.join();
 
     // What the window never asked for goes; what it did is in the cache by now.
+    letGo (decodedAhead);
+}
+
+void DecodingAhead::letGo (const std::vector<const char*>& decoded)
+{
     auto& pending = underWay();
     const std::lock_guard<std::mutex> hold (pending.lock);
-    for (const auto* data : decodedAhead)
+    for (const auto* data : decoded)
         if (const auto found = pending.pictures.find (data);
             found != pending.pictures.end()
             && found->second.wait_for (std::chrono::seconds (0)) == std::future_status::ready)

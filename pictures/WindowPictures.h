@@ -80,6 +80,8 @@ public:
 
 private:
     static bool isClaimedOrHeld (const char* data);
+    // Lets go of those of the pictures decoded here that the window has not taken.
+    static void letGo (const std::vector<const char*>& decoded);
 
     std::atomic<bool> stopping { false };
     std::vector<const char*> decodedAhead; // the worker's alone until it is joined

@@ -165,3 +165,25 @@ TEST_F (PanelStateOfTheEditor, ATurningSizeKnobMakesTheScreenGlitchFast)
     }
 }
 } // namespace
+
+// Before its first tick the window already shows what its mode asks for: a first paint that came
+// before it drew (and decoded, and kept) the size knob the mode hides, 22 MB at 200 %.
+TEST (PanelStateBeforeTheFirstTick, ShowsOnlyTheKnobsAndFaceOfTheMode)
+{
+    for (const auto mode : { TimeMode::millisecond, TimeMode::beat, TimeMode::level })
+    {
+        SCOPED_TRACE ((int) mode);
+        UlvaneAudioProcessor processor;
+        auto& parameter = processor.parameterOf (parameterTable::mode);
+        parameter.setValueNotifyingHost (parameter.convertTo0to1 ((float) mode));
+        std::unique_ptr<UlvaneAudioProcessorEditor> editor (
+            static_cast<UlvaneAudioProcessorEditor*> (processor.createEditor()));
+
+        EXPECT_EQ (editor->sizeKnob.isVisible(), mode != TimeMode::beat);
+        EXPECT_EQ (editor->sizeBeatsKnob.isVisible(), mode == TimeMode::beat);
+        const auto& shownKnob = mode == TimeMode::beat ? editor->sizeBeatsKnob : editor->sizeKnob;
+        EXPECT_EQ (shownKnob.getFilmStrip(), editor->modeKnobStrips[(size_t) indexOf (mode)]);
+        EXPECT_EQ (editor->maxSizeCover.isVisible(), mode == TimeMode::beat);
+        EXPECT_EQ (editor->lightInactiveImage.isVisible(), mode != TimeMode::level);
+    }
+}

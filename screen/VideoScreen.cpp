@@ -154,6 +154,17 @@ void VideoScreen::timerCallback()
 {
     if (advance ([this] { return glitchDistribution (glitchRandom); }))
         repaint();
+
+    paintWhatIsPending();
+}
+
+// The window's tick runs just before this one (restartTick), so what both asked for is painted
+// here, on the wake-up that brought them, instead of on the window's next refresh: waiting for it
+// would wake the framework's timer thread and post a message once more for every frame.
+void VideoScreen::paintWhatIsPending()
+{
+    if (auto* peer = getPeer())
+        peer->performAnyPendingRepaintsNow();
 }
 
 void VideoScreen::paint (juce::Graphics& g)

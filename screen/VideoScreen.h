@@ -35,7 +35,8 @@ public:
     bool isHighSpeed() const noexcept { return highSpeed; }
 
     // Starts the animation tick again from now. The window starts its own tick at the same moment,
-    // so that both run on one wake-up of the framework's timer thread instead of two.
+    // so that both run on one wake-up of the framework's timer thread instead of two, and what
+    // both changed is painted at the end of the screen's tick.
     void restartTick() { startTimer (windowLayout::tickMilliseconds); }
 
     // The embedded PNG of the clip for a mode and trigger type; nothing for a choice outside the table.
@@ -98,6 +99,7 @@ private:
     juce::PopupMenu makeWindowSizeMenu();
     void chooseWindowSize (int percent);
     void advanceLoop();
+    void paintWhatIsPending();
     // The frame `index` of `strip` at `density` in `shownFrame`, expanded only when another frame
     // was shown last; false when the strip has no such frame.
     bool showFrame (const PaletteStrip& strip, int index, int density);

@@ -1,7 +1,9 @@
 // A window on the desktop as the framework's Linux window code (patched at build time) runs it:
 // with nothing to paint it lets the framework's timer thread sleep instead of waking at the
-// display's refresh rate, and a repaint asked for is still painted at once.
+// display's refresh rate, and a repaint asked for is still painted at once. The animated screen
+// paints each frame on its own tick, so the refresh timer is not woken for it as well.
 
+#include "screen/VideoScreen.h"
 #include "tests/support/ThreadWakeUps.h"
 
 #include <gtest/gtest.h>
@@ -49,4 +51,26 @@ TEST (DesktopWindow, WithNothingToPaintTheTimerThreadSleepsAndARepaintStillComes
     window.repaint();
     messages->runDispatchLoopUntil (100);
     EXPECT_EQ (window.paints, paintsBefore + 1);
+}
+
+TEST (DesktopWindow, AnAnimatedScreenPaintsOnItsTickWithoutWakingTheRefreshTimer)
+{
+    juce::LookAndFeel_V3 lookAndFeel;
+    VideoScreen screen (lookAndFeel);
+    screen.setHighSpeed (true);
+    screen.panel.sizeValue = 1.0; // the loop runs through the whole clip
+    screen.setOpaque (true);
+    screen.addToDesktop (0);
+    screen.setVisible (true);
+    auto* messages = juce::MessageManager::getInstance();
+    messages->runDispatchLoopUntil (500);
+
+    const auto before = timerThreadWakeUps();
+    const auto frameBefore = screen.frameIndex;
+    messages->runDispatchLoopUntil (1000);
+    ASSERT_NE (screen.frameIndex, frameBefore);
+    // About fifteen ticks, each waking the thread to post it and again as it is handled, with its
+    // own wait of at most 100 ms: 45 to 60 counted here. A refresh after each tick doubles that
+    // (90 to 125 counted).
+    EXPECT_LT (timerThreadWakeUps() - before, 75);
 }

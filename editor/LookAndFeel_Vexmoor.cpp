@@ -1,6 +1,7 @@
 #include "editor/LookAndFeel_Vexmoor.h"
 
 #include "editor/TextureSlider.h"
+#include "editor/WindowRenderer.h"
 #include "pictures/ButtonPictures.h"
 
 void LookAndFeel_Vexmoor::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float, float, float,
@@ -23,4 +24,10 @@ void LookAndFeel_Vexmoor::drawImageButton (juce::Graphics& g, juce::Image* image
 
     LookAndFeel_V3::drawImageButton (g, drawn.isValid() ? &drawn : image, imageX, imageY, imageW, imageH, overlayColour,
                                      imageOpacity, button);
+}
+
+std::unique_ptr<juce::LowLevelGraphicsContext> LookAndFeel_Vexmoor::createGraphicsContext (
+    const juce::Image& imageToRenderOn, juce::Point<int> origin, const juce::RectangleList<int>& initialClip)
+{
+    return std::make_unique<WindowRenderer> (imageToRenderOn, origin, initialClip);
 }

@@ -3,7 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The window's look-and-feel: knobs are film strips, the image buttons draw their dense pictures
-// above 100 %, everything else (popup menus, tooltips, alert windows) is drawn exactly as the base
+// above 100 %, the window's renderer draws the screen's frames in one pass, everything else (popup menus, tooltips, alert windows) is drawn exactly as the base
 // class draws it.
 class LookAndFeel_Vexmoor : public juce::LookAndFeel_V3
 {
@@ -17,4 +17,11 @@ public:
     // Places the picture where the framework would, drawn from its dense twin above 100 %.
     void drawImageButton (juce::Graphics& g, juce::Image* image, int imageX, int imageY, int imageW, int imageH,
                           const juce::Colour& overlayColour, float imageOpacity, juce::ImageButton& button) override;
+
+    // The window is painted with WindowRenderer (the window's own component, as the framework's
+    // plug-in wrappers and the Standalone make it, takes the default look-and-feel, which the
+    // editor makes this one).
+    std::unique_ptr<juce::LowLevelGraphicsContext> createGraphicsContext (
+        const juce::Image& imageToRenderOn, juce::Point<int> origin,
+        const juce::RectangleList<int>& initialClip) override;
 };

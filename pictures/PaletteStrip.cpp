@@ -48,7 +48,10 @@ std::unique_ptr<PaletteStrip> PaletteStrip::decode (const char* data, int size, 
     strip->indices = std::move (decoded.bytes);
     strip->palette = decoded.palette;
     for (size_t i = 0; i < strip->palette.size(); ++i)
+    {
         std::memcpy (&strip->paletteWords[i], &strip->palette[i], sizeof (juce::PixelRGB));
+        strip->opaquePalette[i].set (strip->palette[i]);
+    }
     return strip;
 }
 
@@ -124,4 +127,27 @@ bool PaletteStrip::expandFrame (int index, juce::Image& frame, int density) cons
             std::memcpy (pixels.getLinePointer (row * 2 + 1), to, size_t (width * pixels.pixelStride));
     }
     return true;
+}
+
+void PaletteStrip::expandOpaqueRow (int index, int density, int x, int y, int count, juce::PixelARGB* to) const
+{
+    const auto left = (index % columns) * frameWidth;
+    const auto top = (index / columns) * frameHeight;
+    const auto* from = indices.data() + size_t (top + y / density) * size_t (stride) + size_t (left);
+
+    if (density == 1)
+    {
+        for (int i = 0; i < count; ++i)
+            to[i] = opaquePalette[from[x + i]];
+        return;
+    }
+
+    // Twice as wide: each index gives two pixels, an odd first or last one alone.
+    int i = 0;
+    if (x % 2 == 1 && count > 0)
+        to[i++] = opaquePalette[from[x / 2]];
+    for (; i + 1 < count; i += 2)
+        to[i] = to[i + 1] = opaquePalette[from[(x + i) / 2]];
+    if (i < count)
+        to[i] = opaquePalette[from[(x + i) / 2]];
 }

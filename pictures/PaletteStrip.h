@@ -38,6 +38,10 @@ public:
     // frame goes to a 200 % screen as it is, where enlarging it on every paint costs far more.
     bool expandFrame (int index, juce::Image& frame, int density = 1) const;
 
+    // Pixels [x, x + count) of row `y` of frame `index` at `density` (in pixels of that density),
+    // each as its colour's opaque ARGB pixel, at `to`. The caller keeps within the frame.
+    void expandOpaqueRow (int index, int density, int x, int y, int count, juce::PixelARGB* to) const;
+
     // The bytes the strip holds, for the benchmarks.
     size_t heldBytes() const noexcept { return indices.size(); }
 
@@ -52,4 +56,5 @@ private:
     int frameWidth = 0, frameHeight = 0, frames = 0, columns = 1;
     std::array<juce::PixelRGB, 256> palette {};
     std::array<uint32_t, 256> paletteWords {}; // each colour's three bytes first, as a PixelRGB holds them
+    std::array<juce::PixelARGB, 256> opaquePalette {}; // each colour as the framework sets an ARGB pixel from it
 };

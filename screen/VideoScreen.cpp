@@ -69,22 +69,27 @@ void VideoScreen::updateClipStrip()
         return;
 
     auto chosen = PaletteStrip::shared (clip.data, clip.size, framesPerStrip);
-    // The strip let go may be followed by another at the same address: the frame shown is
-    // forgotten with it rather than trusted by address.
+    // The frame shown holds its strip: the strip is let go with it. (Another may follow at the same
+    // address, so the frame is forgotten rather than trusted by address.)
     if (chosen != clipStrip && shownStrip == clipStrip.get())
+    {
         shownStrip = nullptr;
+        shownFrame = {};
+    }
     clipStrip = std::move (chosen);
 }
 
-bool VideoScreen::showFrame (const PaletteStrip& strip, int index, int density)
+bool VideoScreen::showFrame (const std::shared_ptr<const PaletteStrip>& strip, int index, int density)
 {
-    if (&strip == shownStrip && index == shownIndex && density == shownDensity)
+    if (strip.get() == shownStrip && index == shownIndex && density == shownDensity)
         return true;
 
-    if (! strip.expandFrame (index, shownFrame, density))
+    auto frame = PaletteFrame::of (strip, index, density);
+    if (! frame.isValid())
         return false;
 
-    shownStrip = &strip;
+    shownFrame = std::move (frame);
+    shownStrip = strip.get();
     shownIndex = index;
     shownDensity = density;
     return true;
@@ -175,12 +180,12 @@ void VideoScreen::paint (juce::Graphics& g)
         updateClipStrip();
 
     // Enlarged, the clips keep their hard pixels, as a monitor would show such footage. At 200 % the
-    // frame is expanded at twice the size, once, and then drawn as it is, instead of enlarged on every
-    // paint; other scales enlarge it as they always did.
+    // frame is drawn at twice the size as it is, instead of enlarged on every paint; other scales
+    // enlarge it as they always did.
     const auto density =
         WindowPicture::scaleOf (g) == (float) WindowPictures::denseDensity ? WindowPictures::denseDensity : 1;
-    const auto* strip = (glitching ? swapStrip : clipStrip).get();
-    if (strip == nullptr || ! showFrame (*strip, frameIndex, density))
+    const auto& strip = glitching ? swapStrip : clipStrip;
+    if (! showFrame (strip, frameIndex, density))
     {
         // The panel is not drawn beneath the screen (PictureComponent::leaveCoveredArea): with no
         // frame to show the screen stays dark.

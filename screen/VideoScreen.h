@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WindowLayout.h"
+#include "pictures/PaletteFrame.h"
 #include "pictures/PaletteStrip.h"
 #include "pictures/WindowPicture.h"
 #include "screen/PanelState.h"
@@ -100,9 +101,9 @@ private:
     void chooseWindowSize (int percent);
     void advanceLoop();
     void paintWhatIsPending();
-    // The frame `index` of `strip` at `density` in `shownFrame`, expanded only when another frame
-    // was shown last; false when the strip has no such frame.
-    bool showFrame (const PaletteStrip& strip, int index, int density);
+    // The frame `index` of `strip` at `density` in `shownFrame`, made anew only when another frame
+    // was shown last; false when there is no such frame.
+    bool showFrame (const std::shared_ptr<const PaletteStrip>& strip, int index, int density);
 
     std::shared_ptr<const PaletteStrip> swapStrip;
     std::shared_ptr<const PaletteStrip> clipStrip;

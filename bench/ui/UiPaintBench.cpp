@@ -1,5 +1,5 @@
 // What one animation tick of the video screen and one repaint of the help sheet cost on the
-// message thread, painted by the software renderer into images the size of the components.
+// message thread, painted by the window's renderer into images the size of the components.
 // Both run every 66 ms; each should stay well under a millisecond.
 
 #include "WindowLayout.h"
@@ -33,7 +33,8 @@ void tickAndPaintScreen (benchmark::State& state, bool overlays, bool fastGlitch
     screen.panel.mixValue = overlays ? 50.0f : 100.0f;
 
     auto canvas = canvasFor (screen, scale);
-    juce::Graphics g (canvas);
+    const auto renderer = lookAndFeel.createGraphicsContext (canvas, {}, canvas.getBounds());
+    juce::Graphics g (*renderer);
     g.addTransform (juce::AffineTransform::scale ((float) scale));
     screen.paintEntireComponent (g, false); // the first paint decodes the clip
 

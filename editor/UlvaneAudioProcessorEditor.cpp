@@ -86,7 +86,6 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
 
     background.setPicture (windowPictureTable::background);
     background.setInterceptsMouseClicks (false, false);
-    background.leaveCoveredArea (toRectangle (windowLayout::screen));
     addAndMakeVisible (background);
     // The panel is opaque and covers the window: what lies under it (the wrapper's fill) is never
     // painted, on the first frame or on any tick.
@@ -405,7 +404,17 @@ void UlvaneAudioProcessorEditor::addChildrenInStackingOrder()
         addAndMakeVisible (c);
 }
 
-void UlvaneAudioProcessorEditor::paint (juce::Graphics&) {}
+// The screen paints every pixel of its area opaque, and where its edges fall on whole pixels of the
+// window (at 100 %, and at 200 % where it is drawn from frames of twice the size) it is marked
+// opaque: the framework then leaves out what it covers (the panel, and the mode buttons that reach
+// under it) instead of drawing that beneath it on every frame. At other scales its edges cover
+// pixels in part, what lies beneath shows through them, and it is drawn as before. The window's
+// own paint comes first in the paint that follows a change of scale, which repaints it whole.
+void UlvaneAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    videoScreen.setOpaque (WindowPicture::isAtDensity (g, 1)
+                           || WindowPicture::isAtDensity (g, WindowPictures::denseDensity));
+}
 
 void UlvaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {

@@ -32,12 +32,9 @@ float WindowPicture::scaleOf (const juce::Graphics& g)
     return g.getInternalContext().getPhysicalPixelScaleFactor();
 }
 
-bool WindowPicture::drawsPixelForPixel (const juce::Graphics& g) const
+bool WindowPicture::isAtDensity (const juce::Graphics& g, int density)
 {
-    const auto scale = scaleOf (g);
-    const auto is = [scale] (int density) { return std::abs (scale - (float) density) < 1.0e-4f; };
-    int twinSize = 0;
-    return is (1) || (is (WindowPictures::denseDensity) && WindowPictures::denseTwinOf (data, twinSize) != nullptr);
+    return std::abs (scaleOf (g) - (float) density) < 1.0e-4f;
 }
 
 WindowPictures::Picture WindowPicture::forGraphics (const juce::Graphics& g)

@@ -53,9 +53,9 @@ public:
     // Draws the part `source` of the picture (in panel pixels) into `destination` (window units).
     void draw (juce::Graphics& g, juce::Rectangle<int> destination, juce::Rectangle<int> source);
 
-    // Whether the picture goes to the screen pixel for pixel where g paints: the scale there is the
-    // density of the picture drawn, so nothing is resampled and no screen pixel is covered in part.
-    bool drawsPixelForPixel (const juce::Graphics& g) const;
+    // Whether g paints at `density` physical pixels to a window unit (1: at 100 %): a picture of
+    // that density goes to the screen pixel for pixel there, and whole units cover whole pixels.
+    static bool isAtDensity (const juce::Graphics& g, int density);
 
     // Draws the whole picture with its top left corner at (x, y).
     void drawAt (juce::Graphics& g, int x, int y);

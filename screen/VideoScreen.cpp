@@ -187,8 +187,8 @@ void VideoScreen::paint (juce::Graphics& g)
     const auto& strip = glitching ? swapStrip : clipStrip;
     if (! showFrame (strip, frameIndex, density))
     {
-        // The panel is not drawn beneath the screen (PictureComponent::leaveCoveredArea): with no
-        // frame to show the screen stays dark.
+        // Where the screen is opaque nothing is drawn beneath it (the window's paint): with no frame
+        // to show it stays dark.
         g.fillAll (juce::Colours::black);
         return;
     }

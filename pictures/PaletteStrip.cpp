@@ -33,19 +33,18 @@ std::unique_ptr<PaletteStrip> PaletteStrip::decode (const char* data, int size, 
         return {};
 
     std::unique_ptr<PaletteStrip> strip (new PaletteStrip());
-    strip->stride = (int) decoded.width;
+    const int columns = inGrid ? layout.columns : 1;
     strip->frames = frames;
-    strip->columns = inGrid ? layout.columns : 1;
     strip->frameWidth = inGrid ? layout.frameWidth : (int) decoded.width;
     strip->frameHeight = inGrid ? layout.frameHeight : (int) decoded.height / frames;
 
-    const int rows = (frames + strip->columns - 1) / strip->columns;
+    const int rows = (frames + columns - 1) / columns;
     const bool wholeFrames = inGrid || (int) decoded.height % frames == 0;
-    if (! wholeFrames || strip->frameHeight == 0 || strip->columns * strip->frameWidth > (int) decoded.width
+    if (! wholeFrames || strip->frameHeight == 0 || columns * strip->frameWidth > (int) decoded.width
         || rows * strip->frameHeight > (int) decoded.height)
         return {};
 
-    strip->indices = std::move (decoded.bytes);
+    strip->indices = inGrid ? strip->framesOneBelowAnother (decoded, columns) : std::move (decoded.bytes);
     strip->palette = decoded.palette;
     for (size_t i = 0; i < strip->palette.size(); ++i)
     {
@@ -53,6 +52,29 @@ std::unique_ptr<PaletteStrip> PaletteStrip::decode (const char* data, int size, 
         strip->opaquePalette[i].set (strip->palette[i]);
     }
     return strip;
+}
+
+// In a grid a frame's rows lie a whole grid row apart, each on a memory page of its own: looking
+// those pages up on every frame drawn cost more than drawing the frame (most of all on a virtual
+// machine). Put one below the other, as the strip was drawn, each frame's rows lie together.
+PaletteStrip::Indices PaletteStrip::framesOneBelowAnother (const PngReading::PaletteIndices& grid, int columns) const
+{
+    const auto width = size_t (frameWidth);
+    Indices stacked (width * size_t (frameHeight * frames));
+    for (int index = 0; index < frames; ++index)
+    {
+        const auto left = size_t ((index % columns) * frameWidth);
+        const auto top = size_t ((index / columns) * frameHeight);
+        for (int row = 0; row < frameHeight; ++row)
+            std::memcpy (stacked.data() + size_t (index * frameHeight + row) * width,
+                         grid.bytes.data() + (top + size_t (row)) * size_t (grid.width) + left, width);
+    }
+    return stacked;
+}
+
+const uint8_t* PaletteStrip::frameRow (int index, int row) const
+{
+    return indices.data() + size_t (index * frameHeight + row) * size_t (frameWidth);
 }
 
 std::shared_ptr<const PaletteStrip> PaletteStrip::shared (const char* data, int size, int frames)
@@ -109,12 +131,10 @@ bool PaletteStrip::expandFrame (int index, juce::Image& frame, int density) cons
     if (frame.getFormat() != juce::Image::RGB || frame.getWidth() != width || frame.getHeight() != height)
         frame = juce::Image (juce::Image::RGB, width, height, false);
 
-    const auto left = size_t ((index % columns) * frameWidth);
-    const auto top = size_t ((index / columns) * frameHeight);
     const juce::Image::BitmapData pixels (frame, juce::Image::BitmapData::writeOnly);
     for (int row = 0; row < frameHeight; ++row)
     {
-        const auto* from = indices.data() + (top + size_t (row)) * size_t (stride) + left;
+        const auto* from = frameRow (index, row);
         auto* to = pixels.getLinePointer (row * density);
         if (pixels.pixelStride == (int) sizeof (juce::PixelRGB))
             expandPackedRow (from, to, density);
@@ -131,9 +151,7 @@ bool PaletteStrip::expandFrame (int index, juce::Image& frame, int density) cons
 
 void PaletteStrip::expandOpaqueRow (int index, int density, int x, int y, int count, juce::PixelARGB* to) const
 {
-    const auto left = (index % columns) * frameWidth;
-    const auto top = (index / columns) * frameHeight;
-    const auto* from = indices.data() + size_t (top + y / density) * size_t (stride) + size_t (left);
+    const auto* from = frameRow (index, y / density);
 
     if (density == 1)
     {

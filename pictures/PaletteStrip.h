@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ResidentAllocator.h"
+#include "pictures/PngReading.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -9,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-// A film strip of palette pixels (the screen's clips) held as it is stored: one palette index per
-// pixel, a third of the same strip decoded to RGB. A frame is expanded to RGB only to be drawn,
-// into a frame-sized image the caller keeps, and comes out as the very pixels the PNG decoder
-// gives for it. The strip may be stored as drawn or as whole frames laid out in a grid
-// (pictures/StoredPicture.h); frames are read from their cells where they lie.
+// A film strip of palette pixels (the screen's clips) held as palette indices: one byte per pixel,
+// a third of the same strip decoded to RGB. A frame is expanded only as it is drawn, and comes out
+// as the very pixels the PNG decoder gives for it. The strip may be stored as drawn or as whole
+// frames laid out in a grid (pictures/StoredPicture.h); either way it is held as drawn, each
+// frame's rows together.
 class PaletteStrip
 {
 public:
@@ -51,9 +52,13 @@ private:
     // One row of a frame into RGB pixels packed three bytes apiece, `density` times as wide.
     void expandPackedRow (const uint8_t* from, uint8_t* to, int density) const;
 
-    std::vector<uint8_t, ResidentAllocator<uint8_t>> indices; // the PNG's rows, `stride` bytes each
-    int stride = 0;
-    int frameWidth = 0, frameHeight = 0, frames = 0, columns = 1;
+    using Indices = std::vector<uint8_t, ResidentAllocator<uint8_t>>;
+    // The frames of `grid`, laid out `columns` to a row, one below the other.
+    Indices framesOneBelowAnother (const PngReading::PaletteIndices& grid, int columns) const;
+    const uint8_t* frameRow (int index, int row) const;
+
+    Indices indices; // the frames one below the other, each row `frameWidth` bytes
+    int frameWidth = 0, frameHeight = 0, frames = 0;
     std::array<juce::PixelRGB, 256> palette {};
     std::array<uint32_t, 256> paletteWords {}; // each colour's three bytes first, as a PixelRGB holds them
     std::array<juce::PixelARGB, 256> opaquePalette {}; // each colour as the framework sets an ARGB pixel from it

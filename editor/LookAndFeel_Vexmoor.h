@@ -3,8 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The window's look-and-feel: knobs are film strips, the image buttons draw their dense pictures
-// above 100 %, the window's renderer draws the screen's frames in one pass, everything else (popup menus, tooltips, alert windows) is drawn exactly as the base
-// class draws it.
+// above 100 %, the window's renderer draws the screen's frames in one pass, and everything else
+// (popup menus, tooltips, alert windows) is drawn exactly as the base class draws it.
 class LookAndFeel_Vexmoor : public juce::LookAndFeel_V3
 {
 public:

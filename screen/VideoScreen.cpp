@@ -1,6 +1,7 @@
 #include "screen/VideoScreen.h"
 
 #include "WindowPictureTable.h"
+#include "pictures/PaletteFrame.h"
 #include "settings/UserSettings.h"
 
 #include <algorithm>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "WindowLayout.h"
-#include "pictures/PaletteFrame.h"
 #include "pictures/PaletteStrip.h"
 #include "pictures/WindowPicture.h"
 #include "screen/PanelState.h"

@@ -47,10 +47,11 @@ TEST (DesktopWindow, WithNothingToPaintTheTimerThreadSleepsAndARepaintStillComes
     // At a display's 60 Hz it would be more than a hundred.
     EXPECT_LT (timerThreadWakeUps() - before, 40);
 
+    // Painted within 100 ms (perhaps with a late expose of the new window in the same while).
     const auto paintsBefore = window.paints;
     window.repaint();
     messages->runDispatchLoopUntil (100);
-    EXPECT_EQ (window.paints, paintsBefore + 1);
+    EXPECT_GT (window.paints, paintsBefore);
 }
 
 TEST (DesktopWindow, AnAnimatedScreenPaintsOnItsTickWithoutWakingTheRefreshTimer)

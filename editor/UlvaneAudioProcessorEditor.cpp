@@ -131,6 +131,7 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
     resized();
     setUpAccessibility();
     applyWindowScale();
+    audioProcessor.latencyFollowsWindowTick (true);
     startTimer (windowLayout::tickMilliseconds);
     videoScreen.restartTick();
 }
@@ -138,6 +139,7 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
 UlvaneAudioProcessorEditor::~UlvaneAudioProcessorEditor()
 {
     stopTimer();
+    audioProcessor.latencyFollowsWindowTick (false);
     standaloneWindowKeeper = nullptr;
 
     // While every control still lives: a focused control removed by its own destructor hands the
@@ -614,6 +616,7 @@ void UlvaneAudioProcessorEditor::showMode (TimeMode mode, bool lit)
 
 void UlvaneAudioProcessorEditor::timerCallback()
 {
+    audioProcessor.tellLatencyOnWindowTick();
     followWrapperWindow();
     const bool lit = sampleTriggerLight();
     const bool screenControlsMoved = followParameters();

@@ -12,6 +12,9 @@
 // allocates. Under a plug-in wrapper a message-thread timer tells the host what the audio thread
 // handed over within 50 ms (every 10 ms, its wake-ups took more than 1 % of a core); a wrapper that
 // reads the latency on the audio thread reads the handed-over value itself (AudioThreadLatency).
+// While a window is open its tick tells the host instead, within one tick (66 ms), and the timer
+// rests: apart, the two woke the framework's timer thread 35 times a second rather than 15, each
+// time twice (to post, and once handled), a third of an idle window's cost beyond its drawing.
 // Outside any wrapper (the renderer, tests) there is no host to tell and perhaps no message loop,
 // so no timer: whoever runs the processor reads the handed-over value.
 //
@@ -23,9 +26,10 @@ class LatencyReporter : private juce::Timer
 {
 public:
     LatencyReporter (juce::AudioProcessor& processorToReportFor, bool underAWrapper)
-        : processor (processorToReportFor)
+        : processor (processorToReportFor),
+          tellsAHost (underAWrapper)
     {
-        if (underAWrapper)
+        if (tellsAHost)
             startTimer (reportIntervalMs);
     }
 
@@ -42,6 +46,27 @@ public:
     // The audio thread, every block: never allocates, locks, notifies or waits.
     void handOver (int samples) noexcept { latest.store (samples, std::memory_order_relaxed); }
 
+    // Message thread: a window's tick takes over from the timer while `ticking` (one call with true
+    // per window that opens, one with false as it closes).
+    void followWindowTick (bool ticking)
+    {
+        windowsTicking += ticking ? 1 : -1;
+        if (! tellsAHost)
+            return;
+
+        if (windowsTicking > 0)
+            stopTimer();
+        else if (! isTimerRunning())
+            startTimer (reportIntervalMs);
+    }
+
+    // Message thread, on a window's tick: tells the host what the audio thread handed over.
+    void tellHandedOver()
+    {
+        if (tellsAHost)
+            timerCallback();
+    }
+
     // Any thread: the latency last told or handed over.
     int latestLatency() const noexcept { return latest.load (std::memory_order_relaxed); }
 
@@ -55,6 +80,8 @@ private:
     }
 
     juce::AudioProcessor& processor;
+    const bool tellsAHost;
+    int windowsTicking = 0;
     std::atomic<int> latest { 0 };
     std::recursive_mutex guard;
 };

@@ -60,6 +60,16 @@ int UlvaneAudioProcessor::latencyOfLastBlock() const noexcept
     return latencyReporter->latestLatency();
 }
 
+void UlvaneAudioProcessor::latencyFollowsWindowTick (bool ticking)
+{
+    latencyReporter->followWindowTick (ticking);
+}
+
+void UlvaneAudioProcessor::tellLatencyOnWindowTick()
+{
+    latencyReporter->tellHandedOver();
+}
+
 void UlvaneAudioProcessor::tellHostLatencyOfSettings()
 {
     if (const auto latency = latencyOfSettings (readSettings()); latency.has_value())

@@ -63,6 +63,12 @@ public:
 
     int latencyOfLastBlock() const noexcept override;
 
+    // While a window is open its tick, not a timer of the processor's own, tells the host the
+    // latency the blocks found (plugin/LatencyReporter.h). Message thread: `ticking` true as a
+    // window opens, false as it closes; tellLatencyOnWindowTick on each of its ticks.
+    void latencyFollowsWindowTick (bool ticking);
+    void tellLatencyOnWindowTick();
+
     // Block processing helpers (engine/UlvaneAudioProcessorAudio.cpp).
     BlockSettings readSettings() const;
     void updateEngineSettings (const BlockSettings& settings);

@@ -5,6 +5,7 @@
 // host's scale opcode and from the user's window size, with real clicks at the scaled places. Needs an X server (run it under
 // tests/support/with-xvfb.sh) and xdotool for the clicks.
 
+#include "../support/ThreadWakeUps.h"
 #include "OpcodeLog.h"
 #include "PluginModule.h"
 #include "Vst2Abi.h"
@@ -541,6 +542,59 @@ TEST_F (HostedEditor, ClosingRemovesTheEditorAndReopeningPaintsItAgain)
 
     openEditor();
     expectWindowShows (expected, "reopened");
+}
+
+// The framework's timer thread's wake-ups in this process over a second of the host's idling.
+long timerWakeUpsInASecond (const std::function<void()>& idle)
+{
+    const auto count = [] {
+        long wakeUps = 0;
+        for (const auto& [thread, switches] : threadWakeUps ("JUCE Timer"))
+            wakeUps += switches;
+        return wakeUps;
+    };
+    const auto before = count();
+    for (const auto start = std::chrono::steady_clock::now();
+         std::chrono::steady_clock::now() - start < std::chrono::seconds (1);)
+        idle();
+    return count() - before;
+}
+
+// While the window is open, a latency that a block finds reaches the host on the window's tick,
+// which wakes the framework's timer thread anyway; once it closes, the plug-in's own timer takes
+// over again.
+TEST_F (HostedEditor, TellsTheHostABlocksLatencyOnTheWindowsTickAndWithoutAWindow)
+{
+    plugin->call (effect::setSampleRate, 0, 0, nullptr, 44100.0f);
+    call (effect::setBlockSize, 0, 512);
+    call (effect::mainsChanged, 0, 1);
+    // As a host's audio thread: a value set there reaches the processor's latency with the block.
+    const auto playABlockWithTimeAlign = [this] (float on) {
+        std::thread audio ([this, on] {
+            std::vector<float> left (512), right (512);
+            float* channels[] { left.data(), right.data() };
+            effect->setParameter (effect, timeAlign, on);
+            effect->processReplacing (effect, channels, channels, 512);
+        });
+        audio.join();
+    };
+
+    openEditor();
+    expectWindowShows (expectedPicture ("defaults", {}), "defaults");
+    playABlockWithTimeAlign (1.0f);
+    EXPECT_TRUE (idleUntil ([this] { return effect->initialDelay > 0; })) << "the latency never reached the host";
+    EXPECT_GT (hostLog.count (host::ioChanged), 0);
+
+    // The window's and the screen's tick, fifteen a second, each waking the thread to post it, once
+    // handled and at times once more for the millisecond its wait fell short: 56 counted here. The
+    // plug-in's own timer beside them made it 107.
+    EXPECT_LT (timerWakeUpsInASecond ([this] { idle(); }), 80);
+
+    closeEditor();
+    playABlockWithTimeAlign (0.0f);
+    EXPECT_TRUE (idleUntil ([this] { return effect->initialDelay == 0; }))
+        << "with the window closed the latency stayed at " << effect->initialDelay;
+    call (effect::mainsChanged, 0, 0);
 }
 } // namespace
 

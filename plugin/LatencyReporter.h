@@ -13,8 +13,8 @@
 // handed over within 50 ms (every 10 ms, its wake-ups took more than 1 % of a core); a wrapper that
 // reads the latency on the audio thread reads the handed-over value itself (AudioThreadLatency).
 // While a window is open its tick tells the host instead, within one tick (66 ms), and the timer
-// rests: apart, the two woke the framework's timer thread 35 times a second rather than 15, each
-// time twice (to post, and once handled), a third of an idle window's cost beyond its drawing.
+// rests: the two apart woke the framework's timer thread twice as often (35 firings a second
+// rather than 15, each waking it to post and again once handled).
 // Outside any wrapper (the renderer, tests) there is no host to tell and perhaps no message loop,
 // so no timer: whoever runs the processor reads the handed-over value.
 //

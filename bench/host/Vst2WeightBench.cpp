@@ -1,7 +1,9 @@
 // What one instance of the built VST 2 binary costs a host, printed, never judged: memory and CPU
 // of an instance that plays without a window, and with its window open at 100 % or 200 % (the
 // host's scale opcode) the time to the first painted frame, the peak memory and the CPU the idle
-// window takes. Each figure comes from a process of its own, so run it once per case:
+// window takes, beside what this host's own idle loop takes before the plug-in is loaded (its
+// wake-ups are counted in the idle window's figure too). Each figure comes from a process of its
+// own, so run it once per case:
 //
 //   palimora_vst2_weight_bench PALIMORA_VST_SO              (no window)
 //   palimora_vst2_weight_bench PALIMORA_VST_SO --window 200 (needs an X display: tests/support/with-xvfb.sh)
@@ -129,15 +131,45 @@ bool windowIsPainted (int width, int height)
     return painted * 2 > looked;
 }
 
-void hostIdle (PluginModule& plugin)
+// One round of the host's idle loop: the plug-in's editor idle call, when there is a plug-in,
+// then the host window's events and a sleep.
+void hostIdle (PluginModule* plugin)
 {
-    plugin.call (effect::editIdle);
+    if (plugin != nullptr)
+        plugin->call (effect::editIdle);
     while (XPending (display) > 0)
     {
         XEvent event;
         XNextEvent (display, &event);
     }
     std::this_thread::sleep_for (hostIdleInterval);
+}
+
+// The share of a core the process takes over `idleTime` of host idle rounds.
+double idleShare (PluginModule* plugin)
+{
+    const auto idleStart = std::chrono::steady_clock::now();
+    const auto cpuAtIdleStart = cpuSeconds();
+    while (std::chrono::steady_clock::now() - idleStart < idleTime)
+        hostIdle (plugin);
+    return (cpuSeconds() - cpuAtIdleStart) / secondsSince (idleStart);
+}
+
+// The host window, made and mapped; false without an X display.
+bool openHostWindow()
+{
+    display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+    {
+        std::fprintf (stderr, "no X display: run under tests/support/with-xvfb.sh\n");
+        return false;
+    }
+    XSetErrorHandler (ignoreXError);
+    hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 593, 610, 0, BlackPixel (display, 0),
+                                      BlackPixel (display, 0));
+    XMapWindow (display, hostWindow);
+    XSync (display, False);
+    return true;
 }
 
 int benchWithoutWindow (PluginModule& plugin, double cpuBeforeLoad, double threadsBeforeLoad)
@@ -152,18 +184,7 @@ int benchWithoutWindow (PluginModule& plugin, double cpuBeforeLoad, double threa
 
 int benchWithWindow (PluginModule& plugin, int percent)
 {
-    display = XOpenDisplay (nullptr);
-    if (display == nullptr)
-    {
-        std::fprintf (stderr, "no X display: run under tests/support/with-xvfb.sh\n");
-        return 1;
-    }
-    XSetErrorHandler (ignoreXError);
     const int width = 593 * percent / 100, height = 610 * percent / 100;
-    hostWindow = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 593, 610, 0, BlackPixel (display, 0),
-                                      BlackPixel (display, 0));
-    XMapWindow (display, hostWindow);
-    XSync (display, False);
 
     // As a host that knows its scale before the window opens: it asks for the editor's size and
     // makes its window that size before it opens the editor in it.
@@ -186,23 +207,19 @@ int benchWithWindow (PluginModule& plugin, int percent)
                           width, height, attributes.width, attributes.height);
             return 1;
         }
-        hostIdle (plugin);
+        hostIdle (&plugin);
     }
     const auto firstFrame = secondsSince (requested);
     const auto firstFrameCpu = cpuSeconds() - cpuAtRequest;
 
     // Let the first frame's aftermath settle, then take the idle window's share of a core.
     for (const auto settle = std::chrono::steady_clock::now(); secondsSince (settle) < 1.0;)
-        hostIdle (plugin);
-    const auto idleStart = std::chrono::steady_clock::now();
-    const auto cpuAtIdleStart = cpuSeconds();
-    while (std::chrono::steady_clock::now() - idleStart < idleTime)
-        hostIdle (plugin);
-    const auto idleShare = (cpuSeconds() - cpuAtIdleStart) / secondsSince (idleStart);
+        hostIdle (&plugin);
+    const auto windowShare = idleShare (&plugin);
 
     std::printf ("window at %d %%: first painted frame %.3f s after the request (%.3f s of CPU), idle %.2f %% of a "
                  "core, resident %.1f MB, peak %.1f MB\n",
-                 percent, firstFrame, firstFrameCpu, 100.0 * idleShare, statusValue ("VmRSS"), statusValue ("VmHWM"));
+                 percent, firstFrame, firstFrameCpu, 100.0 * windowShare, statusValue ("VmRSS"), statusValue ("VmHWM"));
 
     plugin.call (effect::editClose);
     XDestroyWindow (display, hostWindow);
@@ -223,6 +240,14 @@ int main (int argc, char** argv)
 
     // The plug-in's message thread and this host both talk to Xlib.
     XInitThreads();
+    if (withWindow)
+    {
+        if (! openHostWindow())
+            return 1;
+        std::printf ("the host's own idle loop, every %d ms, before loading the plug-in: %.2f %% of a core\n",
+                     (int) hostIdleInterval.count(), 100.0 * idleShare (nullptr));
+    }
+
     const auto cpuBeforeLoad = cpuSeconds();
     const auto threadsBeforeLoad = statusValue ("Threads");
     PluginModule plugin (argv[1], hostCallback);

@@ -420,9 +420,14 @@ void UlvaneAudioProcessorEditor::paint (juce::Graphics& g)
 
 void UlvaneAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
 {
+    // Not laid out for a repaint that does not reach it, as no screen frame's does.
+    const auto versionLineArea = toRectangle (windowLayout::versionLine);
+    if (! g.clipRegionIntersects (versionLineArea))
+        return;
+
     g.setFont (textFont);
     g.setColour (juce::Colour (0xFF8B8680));
-    g.drawText (processVersionLine(), toRectangle (windowLayout::versionLine), juce::Justification::right, true);
+    g.drawText (processVersionLine(), versionLineArea, juce::Justification::right, true);
 }
 
 void UlvaneAudioProcessorEditor::resized()

@@ -184,7 +184,7 @@ void VideoScreen::paint (juce::Graphics& g)
     // frame is drawn at twice the size as it is, instead of enlarged on every paint; other scales
     // enlarge it as they always did.
     const auto density =
-        WindowPicture::scaleOf (g) == (float) WindowPictures::denseDensity ? WindowPictures::denseDensity : 1;
+        WindowPicture::isAtDensity (g, WindowPictures::denseDensity) ? WindowPictures::denseDensity : 1;
     const auto& strip = glitching ? swapStrip : clipStrip;
     if (! showFrame (strip, frameIndex, density))
     {

@@ -133,7 +133,6 @@ UlvaneAudioProcessorEditor::UlvaneAudioProcessorEditor (UlvaneAudioProcessor& pr
     applyWindowScale();
     audioProcessor.latencyFollowsWindowTick (true);
     startTimer (windowLayout::tickMilliseconds);
-    videoScreen.restartTick();
 }
 
 UlvaneAudioProcessorEditor::~UlvaneAudioProcessorEditor()
@@ -635,4 +634,5 @@ void UlvaneAudioProcessorEditor::timerCallback()
     if (screenControlsMoved)
         videoScreen.repaint();
     helpOverlay.setVisible (helpButton.getToggleState());
+    videoScreen.tick();
 }

@@ -14,6 +14,7 @@
 #include "plugin/UlvaneAudioProcessor.h"
 #include "screen/HelpOverlay.h"
 #include "screen/VideoScreen.h"
+#include "screen/WindowTick.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,7 +26,7 @@
 // binding. Clicks and drags write the parameters inside change gestures; each tick of the window
 // has every binding move its control back to its parameter without notifying anyone, so only user
 // actions reach the host, and hands the screen and the help sheet the panel's state.
-class UlvaneAudioProcessorEditor : public juce::AudioProcessorEditor, private juce::Timer
+class UlvaneAudioProcessorEditor : public juce::AudioProcessorEditor, private WindowTick
 {
 public:
     explicit UlvaneAudioProcessorEditor (UlvaneAudioProcessor& processor);
@@ -36,7 +37,7 @@ public:
     void resized() override;
     void parentHierarchyChanged() override;
 
-    // One display update; the timer calls it on every tick of the window.
+    // One display update on every tick of the window, ending with the screen's own tick.
     void timerCallback() override;
 
     // The line printed at the bottom left, e.g. "Palimora VST v1.03.249".

@@ -3,6 +3,7 @@
 #include "screen/HelpTexts.h"
 #include "screen/PanelState.h"
 #include "screen/UniformDraw.h"
+#include "screen/WindowTick.h"
 
 #include "pictures/WindowPicture.h"
 
@@ -18,7 +19,7 @@
 // in a column over the screen, explains whichever control the mouse is over. Over no control
 // the column shows a welcome message that slowly eats itself. Clicks pass through to the
 // controls underneath; the editor shows and hides the sheet and writes the values it prints.
-class HelpOverlay : public juce::Component, public juce::Timer
+class HelpOverlay : public juce::Component, public WindowTick
 {
 public:
     // Past this length the intro text starts over from the welcome message.

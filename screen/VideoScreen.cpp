@@ -34,7 +34,6 @@ VideoScreen::VideoScreen (juce::LookAndFeel& lookAndFeel)
     mixOverlay = windowPictureTable::mixOverlay;
     latencyOverlay = windowPictureTable::latencyOverlay;
     setSize (frameWidth, frameHeight);
-    startTimer (windowLayout::tickMilliseconds);
 }
 
 void VideoScreen::setHighSpeed (bool on)
@@ -43,8 +42,6 @@ void VideoScreen::setHighSpeed (bool on)
         return;
 
     highSpeed = on;
-    stopTimer();
-    startTimer (windowLayout::tickMilliseconds);
     UserSettings::writeHighSpeed (on);
 }
 
@@ -156,7 +153,7 @@ void VideoScreen::advanceLoop()
     frameIndex = frameIndex < lastFrame ? frameIndex + 1 : 0;
 }
 
-void VideoScreen::timerCallback()
+void VideoScreen::tick()
 {
     if (advance ([this] { return glitchDistribution (glitchRandom); }))
         repaint();
@@ -164,9 +161,8 @@ void VideoScreen::timerCallback()
     paintWhatIsPending();
 }
 
-// The window's tick runs just before this one (restartTick), so what both asked for is painted
-// here, on the wake-up that brought them, instead of on the window's next refresh: waiting for it
-// would wake the framework's timer thread and post a message once more for every frame.
+// Waiting for the window's refresh would wake the framework's timer thread and post a message
+// once more for every frame.
 void VideoScreen::paintWhatIsPending()
 {
     if (auto* peer = getPeer())

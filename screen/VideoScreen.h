@@ -16,10 +16,11 @@
 // The tall animated window: loops a 50-frame clip chosen by mode and trigger type, over a loop
 // as long as the segment size allows, flashes glitch frames now and then (often while the size
 // knob is turned), fades the Mix overlay in as Mix falls and shows the latency plate while
-// Time Align is on. The editor hands it the panel's state on every tick; the screen never reads
-// the processor. Right-click offers "Murder CPU", which stops and restarts the animation, and
-// "Window size"; both choices are kept in the user settings.
-class VideoScreen : public juce::Component, public juce::Timer
+// Time Align is on. On every tick of the window the editor hands it the panel's state and then
+// runs the screen's tick; the screen never reads the processor. Right-click offers "Murder CPU",
+// which stops and restarts the animation, and "Window size"; both choices are kept in the user
+// settings.
+class VideoScreen : public juce::Component
 {
 public:
     static constexpr int frameWidth = windowLayout::screen.w;
@@ -33,11 +34,6 @@ public:
     // Switches the animation on or off and stores the choice; no change, no write.
     void setHighSpeed (bool on);
     bool isHighSpeed() const noexcept { return highSpeed; }
-
-    // Starts the animation tick again from now. The window starts its own tick at the same moment,
-    // so that both run on one wake-up of the framework's timer thread instead of two, and what
-    // both changed is painted at the end of the screen's tick.
-    void restartTick() { startTimer (windowLayout::tickMilliseconds); }
 
     // The embedded PNG of the clip for a mode and trigger type; nothing for a choice outside the table.
     struct EmbeddedPicture
@@ -58,7 +54,7 @@ public:
     const PaletteStrip* getSwapStrip() const noexcept { return swapStrip.get(); }
 
     // One animation tick with the given chances; true when the picture changed and must be
-    // repainted. The timer runs it with the screen's own generator.
+    // repainted. The tick runs it with the screen's own generator.
     bool advance (const UniformDraw& draw);
 
     // Restarts the glitch generator from a known seed (it starts from the OS random device).
@@ -81,7 +77,11 @@ public:
     void mouseDown (const juce::MouseEvent& e) override;
     void paint (juce::Graphics& g) override;
     void paintOverChildren (juce::Graphics& g) override;
-    void timerCallback() override;
+
+    // One animation tick, run at the end of the window's tick: advances the picture with the
+    // screen's own generator and paints what the window's tick and this one changed, on the
+    // wake-up that brought them instead of on the window's next refresh.
+    void tick();
 
     // Written by the editor.
     PanelState panel;

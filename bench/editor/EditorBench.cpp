@@ -111,14 +111,14 @@ public:
         paintWhole (*editor, canvas);
     }
 
-    // One 66 ms period: every timer of the window fires once. The trigger light gets a new
-    // sample on every other tick, so it changes as it does under a pulsing input.
+    // One 66 ms period: every tick of the window runs once (the window's runs the screen's). The
+    // trigger light gets a new sample on every other tick, so it changes as it does under a
+    // pulsing input.
     void tick (int index)
     {
         processor.engines[0].setLevelTriggerIndex (index % 2 == 0 ? 0 : -1);
         collector->areas.clear();
         editor->timerCallback();
-        editor->videoScreen.timerCallback();
         if (editor->helpOverlay.isVisible())
             editor->helpOverlay.timerCallback();
     }

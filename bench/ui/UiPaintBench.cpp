@@ -40,7 +40,7 @@ void tickAndPaintScreen (benchmark::State& state, bool overlays, bool fastGlitch
 
     for (auto _ : state)
     {
-        screen.timerCallback();
+        screen.tick();
         screen.paintEntireComponent (g, false);
         benchmark::DoNotOptimize (canvas.getPixelAt (100, 100));
     }

@@ -5,9 +5,11 @@
 
 #include "ComponentSnapshot.h"
 #include "WindowFixture.h"
+#include "screen/LayoutRectangle.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -15,6 +17,15 @@ namespace
 {
 using Role = juce::AccessibilityRole;
 using juce::KeyPress;
+
+// The same pixels all round the screen, which moves on every tick of the window.
+bool samePixelsAroundTheScreen (const juce::Image& a, const juce::Image& b)
+{
+    juce::RectangleList<int> around (a.getBounds());
+    around.subtract (toRectangle (windowLayout::screen));
+    return std::all_of (around.begin(), around.end(),
+                        [&] (const auto& area) { return samePixels (a, area, b, area.getPosition()); });
+}
 
 class Accessibility : public EditorOnDesktop
 {
@@ -412,10 +423,10 @@ TEST_F (Accessibility, OnlyTheKeyboardBringsUpTheFocusRing)
     EXPECT_EQ (editor->focusMark.getShape(), KeyboardFocusMark::Shape::plate);
 
     // A click elsewhere takes the ring away: at once from the pixels, and from the window as
-    // soon as the focus news is delivered.
+    // soon as the focus news is delivered. (The click's tick moves the screen on.)
     click ({ 480, 90 }); // Trigger All, which is on already: focus moves, nothing else does
     ASSERT_TRUE (editor->triggerAllButton.hasKeyboardFocus (false));
-    EXPECT_TRUE (samePixels (snapshotOf (*editor), editor->getLocalBounds(), untouched, {}));
+    EXPECT_TRUE (samePixelsAroundTheScreen (snapshotOf (*editor), untouched));
     juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
     EXPECT_FALSE (editor->focusMark.isVisible());
     EXPECT_EQ (editor->helpOverlay.keyboardFocusPoint, std::nullopt);

@@ -1,22 +1,56 @@
-// A window on the desktop as the framework's Linux window code (patched at build time) runs it:
-// with nothing to paint it lets the framework's timer thread sleep instead of waking at the
-// display's refresh rate, and a repaint asked for is still painted at once. The animated screen
-// paints each frame on its own tick, so the refresh timer is not woken for it as well.
+// A window on the desktop as the framework's Linux window code (patched at build time) runs it,
+// served as a host serves it: asleep in the event loop's poll until something is ready. With
+// nothing to paint the window's refresh wakes the message thread about once a second instead of
+// at the display's refresh rate, and a repaint asked for is still painted at once. The animated
+// screen paints each frame on the window's tick, which the event loop finds on a timer
+// descriptor: no other thread wakes to post the tick or to refresh after it.
 
 #include "screen/VideoScreen.h"
+#include "screen/WindowTick.h"
 #include "tests/support/ThreadWakeUps.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace juce
+{
+// The framework's own step of its Linux event loop (juce_linux_Messaging.cpp), which its plug-in
+// message thread runs too: dispatches what is ready, or sleeps in poll until something is.
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+} // namespace juce
 
 namespace
 {
-long timerThreadWakeUps()
+long sum (const std::map<std::string, long>& wakeUps)
 {
-    long wakeUps = 0;
-    for (const auto& [thread, count] : threadWakeUps ("JUCE Timer"))
-        wakeUps += count;
-    return wakeUps;
+    long total = 0;
+    for (const auto& [thread, count] : wakeUps)
+        total += count;
+    return total;
+}
+
+long thisThreadsWakeUps()
+{
+    return threadWakeUps().at (std::to_string (::gettid()));
+}
+
+struct WakeUps
+{
+    long messageThread = 0;
+    long timerThread = 0; // the framework's, which its own wait wakes ten times a second
+};
+
+// How often this thread, serving the event loop for `milliseconds`, and the framework's timer
+// thread woke meanwhile.
+WakeUps wakeUpsWhileServing (juce::uint32 milliseconds)
+{
+    const auto messageBefore = thisThreadsWakeUps();
+    const auto timerBefore = sum (threadWakeUps ("JUCE Timer"));
+    const auto end = juce::Time::getMillisecondCounter() + milliseconds;
+    while (juce::Time::getMillisecondCounter() < end)
+        juce::dispatchNextMessageOnSystemQueue (false);
+    return { thisThreadsWakeUps() - messageBefore, sum (threadWakeUps ("JUCE Timer")) - timerBefore };
 }
 
 struct CountedPaints : public juce::Component
@@ -29,32 +63,46 @@ struct CountedPaints : public juce::Component
     }
     int paints = 0;
 };
+
+// The window's part: ticks the screen on the window's tick.
+struct ScreenOnTheWindowsTick : public WindowTick
+{
+    explicit ScreenOnTheWindowsTick (VideoScreen& s)
+        : screen (s)
+    {
+        startTimer (windowLayout::tickMilliseconds);
+    }
+    ~ScreenOnTheWindowsTick() override { stopTimer(); }
+    void timerCallback() override
+    {
+        ++ticks;
+        screen.tick();
+    }
+    VideoScreen& screen;
+    int ticks = 0;
+};
 } // namespace
 
-TEST (DesktopWindow, WithNothingToPaintTheTimerThreadSleepsAndARepaintStillComesAtOnce)
+TEST (DesktopWindow, WithNothingToPaintTheMessageThreadSleepsAndARepaintStillComesAtOnce)
 {
     CountedPaints window;
     window.setSize (200, 100);
     window.addToDesktop (0);
     window.setVisible (true);
-    auto* messages = juce::MessageManager::getInstance();
-    messages->runDispatchLoopUntil (500); // mapped and first painted
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500); // mapped and first painted
     ASSERT_GE (window.paints, 1);
 
-    const auto before = timerThreadWakeUps();
-    messages->runDispatchLoopUntil (1000);
-    // Its own wait is at most 100 ms: about ten wake-ups a second, each counted once or twice.
-    // At a display's 60 Hz it would be more than a hundred.
-    EXPECT_LT (timerThreadWakeUps() - before, 40);
+    // About one refresh a second, at the display's 60 Hz it would be sixty.
+    EXPECT_LT (wakeUpsWhileServing (1000).messageThread, 8);
 
     // Painted within 100 ms (perhaps with a late expose of the new window in the same while).
     const auto paintsBefore = window.paints;
     window.repaint();
-    messages->runDispatchLoopUntil (100);
+    wakeUpsWhileServing (100);
     EXPECT_GT (window.paints, paintsBefore);
 }
 
-TEST (DesktopWindow, AnAnimatedScreenPaintsOnItsTickWithoutWakingTheRefreshTimer)
+TEST (DesktopWindow, AnAnimatedScreenWakesOnlyTheMessageThreadForItsFrames)
 {
     juce::LookAndFeel_V3 lookAndFeel;
     VideoScreen screen (lookAndFeel);
@@ -63,15 +111,21 @@ TEST (DesktopWindow, AnAnimatedScreenPaintsOnItsTickWithoutWakingTheRefreshTimer
     screen.setOpaque (true);
     screen.addToDesktop (0);
     screen.setVisible (true);
-    auto* messages = juce::MessageManager::getInstance();
-    messages->runDispatchLoopUntil (500);
+    ScreenOnTheWindowsTick tick (screen);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (500);
 
-    const auto before = timerThreadWakeUps();
+    const auto ticksBefore = tick.ticks;
     const auto frameBefore = screen.frameIndex;
-    messages->runDispatchLoopUntil (1000);
+    const auto wakeUps = wakeUpsWhileServing (1000);
     ASSERT_NE (screen.frameIndex, frameBefore);
-    // About fifteen ticks, each waking the thread to post it and again as it is handled, with its
-    // own wait of at most 100 ms: 45 to 60 counted here. A refresh after each tick doubles that
-    // (90 to 125 counted).
-    EXPECT_LT (timerThreadWakeUps() - before, 75);
+    const auto ticks = tick.ticks - ticksBefore;
+    EXPECT_GE (ticks, 12) << "fifteen ticks a second";
+    // One wake-up for each tick. On the framework's timer each tick woke its thread to post it and
+    // again as it was handled, and the refresh that a repaint asked for woke it twice more.
+    // Each frame wakes this thread for its tick and for the X server's word that the frame's
+    // image is on the screen. On the framework's timer each tick woke the timer thread to post it
+    // and again as it was handled, and the refresh a repaint asked for woke it twice more: 45 or
+    // more a second against the ten of its own wait.
+    EXPECT_LE (wakeUps.messageThread, 2 * ticks + 4);
+    EXPECT_LT (wakeUps.timerThread, 25);
 }

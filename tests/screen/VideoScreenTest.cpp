@@ -144,7 +144,7 @@ TEST_F (VideoScreenTest, TickRules)
     }
 }
 
-TEST_F (VideoScreenTest, TheTimerDrawsFromTheScreensOwnSeededGenerator)
+TEST_F (VideoScreenTest, ItsTickDrawsFromTheScreensOwnSeededGenerator)
 {
     const auto framesOver = [this] (uint32_t seed) {
         VideoScreen screen (lookAndFeel);
@@ -156,7 +156,7 @@ TEST_F (VideoScreenTest, TheTimerDrawsFromTheScreensOwnSeededGenerator)
 
         for (int tick = 0; tick < 200; ++tick)
         {
-            screen.timerCallback();
+            screen.tick();
             frames.push_back (screen.frameIndex);
             glitches += screen.glitchTicksLeft > 0 ? 1 : 0;
         }

@@ -561,8 +561,8 @@ long timerWakeUpsInASecond (const std::function<void()>& idle)
 }
 
 // While the window is open, a latency that a block finds reaches the host on the window's tick,
-// which wakes the framework's timer thread anyway; once it closes, the plug-in's own timer takes
-// over again.
+// which comes anyway, and nothing of the plug-in's wakes the framework's timer thread; once the
+// window closes, the plug-in's own timer takes over again.
 TEST_F (HostedEditor, TellsTheHostABlocksLatencyOnTheWindowsTickAndWithoutAWindow)
 {
     plugin->call (effect::setSampleRate, 0, 0, nullptr, 44100.0f);
@@ -585,10 +585,10 @@ TEST_F (HostedEditor, TellsTheHostABlocksLatencyOnTheWindowsTickAndWithoutAWindo
     EXPECT_TRUE (idleUntil ([this] { return effect->initialDelay > 0; })) << "the latency never reached the host";
     EXPECT_GT (hostLog.count (host::ioChanged), 0);
 
-    // The window's and the screen's tick, fifteen a second, each waking the thread to post it, once
-    // handled and at times once more for the millisecond its wait fell short: 56 counted here. The
-    // plug-in's own timer beside them made it 107.
-    EXPECT_LT (timerWakeUpsInASecond ([this] { idle(); }), 80);
+    // Only the thread's own wait (at most 100 ms) and the wrapper's four checks a second wake it:
+    // 20 to 22 counted here. The window's tick, when it ran on the thread, made it 56, and the
+    // plug-in's own latency timer beside it 107.
+    EXPECT_LT (timerWakeUpsInASecond ([this] { idle(); }), 35);
 
     closeEditor();
     playABlockWithTimeAlign (0.0f);

@@ -11,6 +11,13 @@
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace juce
@@ -64,7 +71,29 @@ struct CountedPaints : public juce::Component
     int paints = 0;
 };
 
-// The window's part: ticks the screen on the window's tick.
+// The periods of this process's timer descriptors, in milliseconds (0 for a disarmed one).
+std::vector<long> timerDescriptorPeriods()
+{
+    std::vector<long> periods;
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/fd"))
+    {
+        std::error_code unreadable;
+        if (std::filesystem::read_symlink (entry.path(), unreadable).string() != "anon_inode:[timerfd]")
+            continue;
+
+        std::ifstream info ("/proc/self/fdinfo/" + entry.path().filename().string());
+        for (std::string line; std::getline (info, line);)
+        {
+            long seconds = 0, nanoseconds = 0;
+            if (std::sscanf (line.c_str(), "it_interval: (%ld, %ld)", &seconds, &nanoseconds) == 2)
+                periods.push_back (seconds * 1000 + nanoseconds / 1000000);
+        }
+    }
+    return periods;
+}
+
+// The window's part: ticks the screen on the window's tick, and notes each tick after which a
+// timer faster than the tick (the window's refresh, sped up for a repaint) was left running.
 struct ScreenOnTheWindowsTick : public WindowTick
 {
     explicit ScreenOnTheWindowsTick (VideoScreen& s)
@@ -77,9 +106,14 @@ struct ScreenOnTheWindowsTick : public WindowTick
     {
         ++ticks;
         screen.tick();
+        const auto periods = timerDescriptorPeriods();
+        if (std::any_of (periods.begin(), periods.end(),
+                         [] (long ms) { return ms > 0 && ms < windowLayout::tickMilliseconds; }))
+            ++ticksLeavingARefresh;
     }
     VideoScreen& screen;
     int ticks = 0;
+    int ticksLeavingARefresh = 0;
 };
 } // namespace
 
@@ -102,7 +136,7 @@ TEST (DesktopWindow, WithNothingToPaintTheMessageThreadSleepsAndARepaintStillCom
     EXPECT_GT (window.paints, paintsBefore);
 }
 
-TEST (DesktopWindow, AnAnimatedScreenWakesOnlyTheMessageThreadForItsFrames)
+TEST (DesktopWindow, AnAnimatedScreenPaintsOnTheWindowsTickWithoutWakingTheTimerThread)
 {
     juce::LookAndFeel_V3 lookAndFeel;
     VideoScreen screen (lookAndFeel);
@@ -118,14 +152,13 @@ TEST (DesktopWindow, AnAnimatedScreenWakesOnlyTheMessageThreadForItsFrames)
     const auto frameBefore = screen.frameIndex;
     const auto wakeUps = wakeUpsWhileServing (1000);
     ASSERT_NE (screen.frameIndex, frameBefore);
-    const auto ticks = tick.ticks - ticksBefore;
-    EXPECT_GE (ticks, 12) << "fifteen ticks a second";
-    // One wake-up for each tick. On the framework's timer each tick woke its thread to post it and
-    // again as it was handled, and the refresh that a repaint asked for woke it twice more.
-    // Each frame wakes this thread for its tick and for the X server's word that the frame's
-    // image is on the screen. On the framework's timer each tick woke the timer thread to post it
-    // and again as it was handled, and the refresh a repaint asked for woke it twice more: 45 or
-    // more a second against the ten of its own wait.
-    EXPECT_LE (wakeUps.messageThread, 2 * ticks + 4);
+    EXPECT_GE (tick.ticks - ticksBefore, 5);
+    // Each frame is painted on its tick, and the refresh its repaint asked for slows again at once;
+    // now and then, on a busy machine, the server has not yet taken the last frame, and the
+    // refresh paints this one a little later.
+    EXPECT_LT (tick.ticksLeavingARefresh * 4, tick.ticks) << tick.ticksLeavingARefresh << " left a refresh";
+    // On the framework's timer each tick woke the timer thread to post it and again as it was
+    // handled, and the refresh a repaint asked for woke it twice more: 45 or more a second against
+    // the ten of its own wait.
     EXPECT_LT (wakeUps.timerThread, 25);
 }

@@ -161,8 +161,8 @@ void VideoScreen::tick()
     paintWhatIsPending();
 }
 
-// Waiting for the window's refresh would wake the framework's timer thread and post a message
-// once more for every frame.
+// Painted on the wake-up that brought the tick: left to the window's refresh, every frame would
+// wake the process once more.
 void VideoScreen::paintWhatIsPending()
 {
     if (auto* peer = getPeer())

@@ -2,8 +2,13 @@
 
 #include "pictures/PaletteFrame.h"
 
-#include <cstring>
+#include <cstdint>
 #include <optional>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -18,6 +23,32 @@ std::optional<juce::Point<int>> wholePixelOffset (const juce::AffineTransform& t
         || (float) x != transform.mat02 || (float) y != transform.mat12)
         return {};
     return juce::Point<int> { x, y };
+}
+
+// Copies `count` pixels into the window's image past the cache where it can. The X server reads
+// the image next, not this process: written through the cache, each line of it would first be
+// fetched back from wherever the server's read left it (at 200 % about a sixth of an idle
+// window's CPU).
+void streamPixels (const juce::PixelARGB* from, juce::PixelARGB* to, int count)
+{
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i < count && reinterpret_cast<std::uintptr_t> (to + i) % 16 != 0; ++i)
+        to[i] = from[i];
+    for (; i + 4 <= count; i += 4)
+        _mm_stream_si128 (reinterpret_cast<__m128i*> (to + i),
+                          _mm_loadu_si128 (reinterpret_cast<const __m128i*> (from + i)));
+#endif
+    for (; i < count; ++i)
+        to[i] = from[i];
+}
+
+// Makes what streamPixels wrote visible before the image goes to the server.
+void finishStreaming()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
 }
 } // namespace
 
@@ -44,19 +75,19 @@ bool WindowRenderer::drawWhole (const PaletteFrame& frame, const juce::AffineTra
                           .getIntersection (state.image.getBounds());
     const juce::Image::BitmapData window (state.image, juce::Image::BitmapData::readWrite);
 
+    // Each row is expanded into `row`, which stays in the cache, and streamed into the window.
+    std::vector<juce::PixelARGB> row ((size_t) area.getWidth());
     for (const auto& rectangle : clip->clip)
     {
         const auto covered = rectangle.getIntersection (area);
         for (int y = covered.getY(); y < covered.getBottom(); ++y)
         {
-            auto* row = window.getPixelPointer (covered.getX(), y);
-            if (y > covered.getY() && frame.repeatsRowAbove (y - offset->y))
-                std::memcpy (row, window.getPixelPointer (covered.getX(), y - 1),
-                             size_t (covered.getWidth() * window.pixelStride));
-            else
-                frame.expandOpaqueRow (covered.getX() - offset->x, y - offset->y, covered.getWidth(),
-                                       reinterpret_cast<juce::PixelARGB*> (row));
+            if (y == covered.getY() || ! frame.repeatsRowAbove (y - offset->y))
+                frame.expandOpaqueRow (covered.getX() - offset->x, y - offset->y, covered.getWidth(), row.data());
+            streamPixels (row.data(), reinterpret_cast<juce::PixelARGB*> (window.getPixelPointer (covered.getX(), y)),
+                          covered.getWidth());
         }
     }
+    finishStreaming();
     return true;
 }

@@ -6,10 +6,11 @@ class PaletteFrame;
 
 // The window's software renderer: the framework's own, except that a screen frame (PaletteFrame)
 // drawn pixel for pixel under a clip of whole rectangles, as every frame of the animation is, is
-// written straight from its palette indices into the window's image. The framework would have it
-// expanded to RGB first and then copy that into the window a pixel at a time: two passes over the
-// screen's pixels on every frame (at 200 % the larger part of an idle window's CPU). The pixels
-// are the ones the framework writes. Everything else is drawn by the framework.
+// expanded from its palette indices a row at a time and streamed into the window's image past the
+// cache, which the X server and not this process reads next. The framework would have it expanded
+// to RGB first and then copy that into the window a pixel at a time: two passes over the screen's
+// pixels on every frame (at 200 % the larger part of an idle window's CPU). The pixels are the
+// ones the framework writes. Everything else is drawn by the framework.
 class WindowRenderer : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:

@@ -8,14 +8,12 @@
 #include "screen/VideoScreen.h"
 #include "screen/WindowTick.h"
 #include "tests/support/ThreadWakeUps.h"
+#include "tests/support/TimerDescriptors.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -70,27 +68,6 @@ struct CountedPaints : public juce::Component
     }
     int paints = 0;
 };
-
-// The periods of this process's timer descriptors, in milliseconds (0 for a disarmed one).
-std::vector<long> timerDescriptorPeriods()
-{
-    std::vector<long> periods;
-    for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/fd"))
-    {
-        std::error_code unreadable;
-        if (std::filesystem::read_symlink (entry.path(), unreadable).string() != "anon_inode:[timerfd]")
-            continue;
-
-        std::ifstream info ("/proc/self/fdinfo/" + entry.path().filename().string());
-        for (std::string line; std::getline (info, line);)
-        {
-            long seconds = 0, nanoseconds = 0;
-            if (std::sscanf (line.c_str(), "it_interval: (%ld, %ld)", &seconds, &nanoseconds) == 2)
-                periods.push_back (seconds * 1000 + nanoseconds / 1000000);
-        }
-    }
-    return periods;
-}
 
 // The window's part: ticks the screen on the window's tick, and notes each tick after which a
 // timer faster than the tick (the window's refresh, sped up for a repaint) was left running.

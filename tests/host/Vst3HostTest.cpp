@@ -3,6 +3,7 @@
 // restore. The window's tests (Vst3Window) open the editor in an X window of this host's own and
 // serve the host's run loop; they need an X server (tests/support/with-xvfb.sh).
 
+#include "../support/TimerDescriptors.h"
 #include "Vst2Parameters.h"
 #include "Vst3HostSide.h"
 
@@ -21,7 +22,6 @@
 #include <functional>
 #include <poll.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 // Last: Xlib defines plain macros (None, Bool, Status) that clash with names in the headers above.
@@ -198,13 +198,6 @@ Display* hostDisplay = nullptr;
 int ignoreXError (Display*, XErrorEvent*)
 {
     return 0;
-}
-
-bool isTimerDescriptor (int fd)
-{
-    std::error_code unreadable;
-    return std::filesystem::read_symlink ("/proc/self/fd/" + std::to_string (fd), unreadable).string()
-           == "anon_inode:[timerfd]";
 }
 
 // The window's frame as a Linux host offers it, with the host's run loop: the descriptors and
